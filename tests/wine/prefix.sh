@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Throwaway Wine prefix for one test run: start makes a fresh 32-bit prefix
+# that reports Windows 98, a persistent wineserver and an Xvfb display;
+# stop ends exactly those processes again.
+set -u
+build=${1:?build dir}
+action=${2:?start or stop}
+state=$build/wine-state
+prefix=$build/wineprefix
+
+stop() {
+    if [ -f "$state/env" ]; then
+        WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
+    fi
+    if [ -f "$state/xvfb.pid" ]; then
+        kill "$(cat "$state/xvfb.pid")" >/dev/null 2>&1 || true
+        rm -f "$state/xvfb.pid"
+    fi
+}
+
+case "$action" in
+stop)
+    stop
+    exit 0
+    ;;
+start)
+    stop
+    rm -rf "$prefix" "$state"
+    mkdir -p "$state"
+    export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
+    # Xvfb chooses a free display and tells it on fd 3.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$state/display" \
+        >"$state/xvfb.log" 2>&1 &
+    echo $! >"$state/xvfb.pid"
+    for _ in $(seq 100); do [ -s "$state/display" ] && break; sleep 0.1; done
+    if [ ! -s "$state/display" ]; then echo "Xvfb did not start" >&2; exit 1; fi
+    export DISPLAY=:$(head -n1 "$state/display")
+    wineboot -i >"$state/wineboot.log" 2>&1 || { echo "wineboot failed" >&2; exit 1; }
+    wineserver -p
+    wine reg add 'HKCU\Software\Wine' /v Version /d win98 /f >/dev/null 2>&1
+    # Every window is drawn in Tahoma; Wine does not find its own by itself.
+    for f in tahoma.ttf tahomabd.ttf; do
+        [ -f /usr/share/wine/fonts/$f ] && cp /usr/share/wine/fonts/$f "$prefix/drive_c/windows/Fonts/"
+    done
+    cat >"$state/env" <<EOT
+export WINEPREFIX='$prefix'
+export WINEARCH=win32
+export WINEDEBUG=-all
+export DISPLAY='$DISPLAY'
+EOT
+    exit 0
+    ;;
+esac
