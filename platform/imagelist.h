@@ -1,0 +1,40 @@
+#pragma once
+// Image list with 1-based keys over the common-controls image list.
+#include <windows.h>
+#include <commctrl.h>
+
+namespace ui {
+
+class ImageList {
+public:
+    ImageList() = default;
+    ~ImageList();
+    ImageList(const ImageList&) = delete;
+    ImageList& operator=(const ImageList&) = delete;
+
+    // Makes the list for images of cx x cy pixels (ILC_COLOR32 | ILC_MASK
+    // for 32-bit colour, ILC_COLOR24 | ILC_MASK for 24). Empties it.
+    void Create(int cx, int cy, int colorBits = 32);
+
+    // Adds a copy of an image (type 1: icon); the caller keeps its handle and
+    // may destroy it at once. Returns the new image's key (its position
+    // counted from 1), 0 on failure.
+    int AddFromHandle(HANDLE image, int type = 1);
+    // Removes the image with key k (1-based); later images move down one key.
+    // A key outside 1..ImageCount does nothing and returns false.
+    bool RemoveImage(int key);
+    int ImageCount() const;
+    // Draws image key at (x, y); false for a key outside the list.
+    bool DrawImage(int key, HDC hdc, int x, int y) const;
+
+    HIMAGELIST hIml() const { return himl_; }
+    int IconSizeX() const { return cx_; }
+    int IconSizeY() const { return cy_; }
+
+private:
+    HIMAGELIST himl_ = nullptr;
+    int cx_ = 16;
+    int cy_ = 16;
+};
+
+}  // namespace ui

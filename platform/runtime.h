@@ -1,0 +1,56 @@
+#pragma once
+// Runtime services the logic relies on: starting programs, pumping
+// messages, the environment, resources, the single-instance test.
+#include <windows.h>
+
+#include <string>
+
+namespace ui {
+
+enum class WindowStyle {
+    NormalFocus,       // SW_SHOWNORMAL, takes the focus
+    MinimizedNoFocus,  // SW_SHOWMINNOACTIVE
+    Hidden,            // SW_HIDE
+};
+
+struct StartResult {
+    bool ok = false;
+    DWORD pid = 0;          // the new process's id when ok
+    DWORD error = 0;        // GetLastError of the failed start
+    std::string errorText;  // the system's description of that error
+};
+
+// Starts a command line as a new process (no file associations), as
+// CreateProcessA parses it; does not wait.
+StartResult StartProcess(const std::string& commandLine, WindowStyle style);
+
+// Runs every pending window message of this thread, then returns.
+void DoEvents();
+
+// Message loop of the program: runs until WM_QUIT; returns its exit code.
+int RunMessageLoop();
+
+// An environment variable, "" when unset.
+std::string Environ(const std::string& name);
+
+// The folder of this program's executable, without a trailing backslash.
+std::string AppPath();
+
+// The whole command line of this process.
+std::string CommandLine();
+
+// A string of this module's string table in the language the system's
+// resource lookup picks; "" when the id is missing.
+std::string LoadResString(long id);
+
+// The system's description of an error number, without trailing line breaks.
+std::string ErrorDescription(DWORD error);
+
+// True when another instance of this program already runs. The first call
+// claims the instance name for this process until it ends.
+bool PreviousInstance(const char* instanceName);
+
+// Module handle of this program (the exe).
+HINSTANCE AppInstance();
+
+}  // namespace ui

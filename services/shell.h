@@ -1,0 +1,24 @@
+#pragma once
+// Shell and icon functions.
+#include <windows.h>
+
+#include <string>
+
+#include "platform/picture.h"
+
+// The picture owns the icon; none for 0.
+ui::PicturePtr IconToPicture(HICON icon);
+
+// Cached Program Files folder (lower case, no trailing backslash).
+extern std::string ProgramFilesDirCache;
+std::string GetProgramFilesDir();
+
+// An icon of the file: large is 48 x 48 (or the system's large size when
+// SHExtractIconsW gives none), small the system's small size. 0 for none;
+// the caller destroys the handle.
+HICON ExtractFileIcon(const std::string& path, long index, bool large);
+
+void ShellOpen(const std::string& target);
+
+// The special folder's path without a trailing backslash, "" for none.
+std::string GetSpecialFolder(long csidl);
