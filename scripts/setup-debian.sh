@@ -13,7 +13,6 @@ pkg_installed wine32:i386 || need+=(wine wine32:i386 wine64)
 [ -f /usr/share/wine/fonts/tahoma.ttf ] || need+=(fonts-wine)
 have Xvfb || need+=(xvfb xauth)
 [ -f /usr/include/doctest/doctest.h ] || need+=(doctest-dev)
-have import || need+=(imagemagick x11-apps)
 pkg_installed locales || need+=(locales)
 
 SUDO=
