@@ -1,0 +1,136 @@
+// The program list: built from the uninstall entries that pass the filter
+// of the two list options.
+#include <string>
+
+#include "mainwindow/frmAppWiz.h"
+#include "platform/runtime.h"
+#include "services/convert.h"
+#include "services/registry.h"
+
+namespace {
+
+// Base images of Imgl: resources 100-108; program icons come after them.
+constexpr int kBaseImages = 9;
+constexpr UINT kNameCellFlags = DT_SINGLELINE | DT_WORD_ELLIPSIS;  // 0x40020
+
+// The list shows a program when its entry can be uninstalled and, unless
+// system components are asked for, it has a name and is no component.
+bool PassesFilter(const std::string& uninstallString, double systemComponent,
+                  const std::string& displayName, bool showSystem)
+{
+    if (uninstallString.empty()) return false;
+    if (showSystem) return true;
+    return !displayName.empty() && systemComponent == 0;
+}
+
+// The whole number that the value's text begins with, 0 for none.
+double SystemComponentOf(const std::string& text)
+{
+    return convert::RoundHalfEven(convert::Val(text));
+}
+
+}  // namespace
+
+void frmAppWiz::PopulateUninstall()
+{
+    ClearDetails();
+
+    // The list keeps only icons of rows it still shows.
+    const int images = Imgl.ImageCount();
+    for (int k = kBaseImages; k < images; ++k) Imgl.RemoveImage(kBaseImages + 1);
+
+    sGrid->SetRedraw(false);
+    txtSearch->SetEnabled(false);
+    lblDisplayName->SetText(Localized(1));
+    ui::DoEvents();
+    sGrid->Clear();
+
+    const bool showSystem = chkSystem->Value() != 0;
+    const bool hideBogus = chkSystem2->Value() != 0;
+    const int nameCol = sGrid->ColumnIndex("name");
+    const int sizeCol = sGrid->ColumnIndex("size");
+    const std::string mb = Localized(9);
+
+    for (long i = 0;; ++i) {
+        const std::string key = Registry::EnumKey(HKEY_LOCAL_MACHINE, keys::Uninstall, i);
+        if (key.empty()) break;
+        const std::string path = std::string(keys::Uninstall) + "\\" + key;
+        const std::string us = Registry::GetString(HKEY_LOCAL_MACHINE, path, "UninstallString");
+        const double sc =
+            SystemComponentOf(Registry::GetString(HKEY_LOCAL_MACHINE, path, "SystemComponent"));
+        std::string dn = Registry::GetString(HKEY_LOCAL_MACHINE, path, "DisplayName");
+
+        if (!PassesFilter(us, sc, dn, showSystem)) continue;
+        if (hideBogus && IsOSUpdate(key)) continue;
+        if (dn.empty()) dn = "<<" + key + ">>";
+
+        const LONG_PTR h = FindAndExtractMeIcon(key, us, false);
+        int icon;
+        if (h > 10) {
+            const int added = Imgl.AddFromHandle(reinterpret_cast<HANDLE>(h), 1);
+            DestroyIcon(reinterpret_cast<HICON>(h));
+            // A copy that failed must not borrow the icon of another row.
+            icon = added > 0 ? Imgl.ImageCount() - 1 : IconGeneric;
+        } else {
+            if (h == IconMissingFiles && hideBogus) continue;
+            icon = static_cast<int>(h);
+        }
+
+        try {
+            const int row = sGrid->AddRow();
+            sGrid->CellDetails(row, nameCol, dn, kNameCellFlags, icon, -1, -1, nullptr, 0, -1, i);
+            const long kb = GetProgramSize(key, us);
+            if (kb != 0) {
+                sGrid->CellDetails(row, sizeCol, convert::FormatSizeNumber(kb / 1024.0) + mb,
+                                   DT_RIGHT, -1, -1, -1, nullptr, 0, -1, kb);
+            }
+        } catch (const ui::GridError&) {
+        }
+    }
+
+    if (sGrid->SortObject().Count == 0)
+        sGrid_ColumnClick(1);
+    else
+        sGrid->Sort();
+
+    // Without a snapshot the search has nothing to filter, but the list
+    // itself stays usable.
+    sGrid->SaveGridData(SnapshotFile);
+
+    if (sGrid->Rows() > 0) {
+        sGrid->SetEnabled(true);
+        if (PreviouslySelected >= 1 && PreviouslySelected <= sGrid->Rows()) {
+            sGrid->SetSelectedRow(PreviouslySelected);
+            PreviouslySelected = -1;  // so that the handler expands it again
+        } else {
+            sGrid->SetSelectedRow(1);
+        }
+        txtSearch->SetEnabled(true);
+        sGrid->SetFocus();
+        sGrid_SelectionChange(sGrid->SelectedRow(), nameCol);
+        sGrid->SetRedraw(true);
+    } else {
+        sGrid->SetRedraw(true);
+        sGrid->SetEnabled(false);
+        try {
+            sGrid->SetCellText(sGrid->AddRow(), nameCol, Localized(11));
+        } catch (const ui::GridError&) {
+        }
+        txtSearch_Change();
+    }
+}
+
+void frmAppWiz::chkSystem_Click()
+{
+    // No list exists yet, or a rescan is pending: the box only changes.
+    if (WasTotal < 0) return;
+    PopulateUninstall();
+    ui::DoEvents();
+    const std::string typed = txtSearch->Text();
+    if (!typed.empty() && typed != SearchHint) txtSearch_Change();
+}
+
+void frmAppWiz::chkSystem2_Click()
+{
+    chkSystem_Click();
+}
