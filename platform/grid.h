@@ -133,14 +133,25 @@ public:
     std::function<void(int row, int col)> SelectionChange;
     std::function<void(int keyCode, int shift, bool& doDefault)> KeyDown;
 
+protected:
+    void ApplyFont() override;
+
 private:
     static LRESULT CALLBACK HostProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT HostMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT ListMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     GridCell& at(int row, int col);
     const GridCell& at(int row, int col) const;
-    void SyncList();  // list box items from rows_
+    void SyncList(int selectIndex);  // all list box items anew from rows_
+    void SetListText(int index);     // one item's string from its row
+    void InvalidateRow(int index);
     void Layout();
+    void InsertHeaderItem(int index);  // header item from cols_[index]
+    void DrawRow(const DRAWITEMSTRUCT& dis) const;
+    bool OnHeaderNotify(const NMHDR& nm);
+    std::vector<int> ColumnWidths() const;
+    std::string NameText(int index) const;
 
     struct Row {
         std::vector<GridCell> cells;
@@ -155,6 +166,7 @@ private:
     HWND header_ = nullptr;
     WNDPROC listPrev_ = nullptr;
     int headerHeight_ = 0;
+    HFONT gridFont_ = nullptr;  // ours; the list and header draw with it
 };
 
 }  // namespace ui
