@@ -27,6 +27,10 @@ bool TopButtonHit(const TopButton& b, float x, float y);
 
 long MaxLong(long a, long b);
 
+// Install and rollback give way on the NT family unless the command line
+// holds "debug" (exact case).
+bool HidesInstallActions(DWORD platformId, const std::string& commandLine);
+
 class frmAppWiz : public ui::Form, public Inventory, public ui::ISubclass {
 public:
     frmAppWiz();
@@ -136,6 +140,9 @@ protected:
 private:
     void DefineControls();
     void WireEvents();
+    void LocalizeControls();
+    void SetUpTopBand();
+    void LayOutTopButton(int Index, long Left);
     HICON windowIconSmall_ = nullptr;
     HICON windowIconBig_ = nullptr;
     HBITMAP lineStripe_ = nullptr;
