@@ -62,6 +62,12 @@ public:
     // What the control has; the localisation walk skips what it lacks.
     virtual bool HasFont() const;
     virtual bool HasText() const;
+    // Drawn by the container instead of having a window of its own.
+    bool Windowless() const;
+
+    // Makes the control's window (nothing for windowless kinds); the form
+    // calls it for each control in definition order.
+    virtual void Create() {}
 
     int Left() const { return left_; }
     int Top() const { return top_; }
@@ -104,6 +110,7 @@ public:
     // Accept files dropped from the shell; OLEDragDrop gets their paths in
     // the drop's order.
     void AcceptFiles(bool accept);
+    bool AcceptsFiles() const { return acceptFiles_; }
     std::function<void(const std::vector<std::string>& files)> OLEDragDrop;
 
     // Repaints the control (for windowless ones, its area of the container).
@@ -116,14 +123,19 @@ protected:
     friend class Form;
     friend class PictureBox;
     HWND ParentHwnd() const;
-    void CreateChildWindow(const char* cls, DWORD style, DWORD exStyle);
+    // The control's window as a child of ParentHwnd; WS_CHILD, WS_VISIBLE and
+    // WS_DISABLED follow the control's state. param reaches WM_NCCREATE.
+    void CreateChildWindow(const char* cls, DWORD style, DWORD exStyle, void* param = nullptr);
     virtual void ApplyFont();
+    HFONT FontHandle();   // the GDI font of font_, made when first needed
+    HBRUSH BackBrush();   // solid brush of BackColor, made when first needed
     // Windowless controls draw themselves onto their container's DC.
     virtual void PaintWindowless(HDC) {}
     // Messages reflected to the control by its parent (WM_COMMAND codes,
     // WM_CTLCOLOR*); true when handled, result in *result.
     virtual bool OnParentNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
     void InvalidateArea();
+    void InvalidateSelf();  // the window, or for windowless kinds the area
 
     Form& form_;
     Kind kind_;
@@ -141,24 +153,31 @@ protected:
     bool visible_ = true;
     bool enabled_ = true;
     PicturePtr mouseIcon_;
+    HCURSOR cursor_ = nullptr;
+    bool acceptFiles_ = false;
 };
 
 class Label : public Control {
 public:
     Label(Form& f, std::string name, Control* container = nullptr, int index = -1);
     bool Transparent = false;  // draws no background: the container shows
+    // The caption wraps at the label's width unless the label sizes itself
+    // to one line (AutoSize without WordWrap).
     bool WordWrap = false;
-    // AutoSize: setting the caption makes Width (and, without WordWrap,
-    // Height) the caption's drawn size in the label's font.
+    // AutoSize: setting the caption or the font makes Width and Height the
+    // caption's drawn size in the label's font; with WordWrap the width stays
+    // and the height follows the wrapped lines.
     bool AutoSize = false;
     UINT Alignment = DT_LEFT;
     void SetText(const std::string& text) override;
     void SetFont(const Font& font) override;
+    void SetAutoSize(bool on);  // also sizes the label at once
     std::function<void()> Click;
 
 protected:
     void PaintWindowless(HDC hdc) override;
     void ApplyAutoSize();
+    UINT DrawFlags() const;
 };
 
 class Image : public Control {
@@ -210,7 +229,7 @@ class Button : public Control {
 public:
     Button(Form& f, std::string name, Control* container = nullptr, int index = -1);
     std::function<void()> Click;
-    void Create();
+    void Create() override;
 
 protected:
     bool OnParentNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -223,10 +242,11 @@ public:
     // Setting a different value raises Click, as a user's click does.
     void SetValue(int v);
     std::function<void()> Click;
-    void Create();
+    void Create() override;
 
 protected:
     bool OnParentNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    int value_ = 0;
 };
 
 class TextBox : public Control {
@@ -236,7 +256,7 @@ public:
     bool Border = true;
     bool ReadOnly = false;
     bool TabStop = true;
-    void Create();
+    void Create() override;
     void SetReadOnly(bool ro);
     std::string Text() const override;
     void SetText(const std::string& text) override;  // raises Change
@@ -253,6 +273,7 @@ protected:
     bool OnParentNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     static LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM);
     WNDPROC prevProc_ = nullptr;
+    bool settingText_ = false;  // EN_CHANGE of our own SetWindowText
 };
 
 // A picture box: a child window (or a hidden canvas) with a persistent
@@ -264,24 +285,31 @@ public:
     PictureBox(Form& f, std::string name, Control* container = nullptr, int index = -1);
     ~PictureBox() override;
     bool HasText() const override { return false; }
-    void Create();
+    void Create() override;
     void Move(int left, int top, int width, int height) override;
     void SetBackColor(COLORREF c) override;  // also clears the image to it
     HDC hDC() const { return memDC_; }       // the persistent image
     void Cls();                              // clear the image to BackColor
     void Refresh() override;
+    // Draws what the box shows (its image, then its windowless children)
+    // onto dc at (0, 0).
+    void Render(HDC dc);
     std::function<void()> Resize;
-    std::function<void()> Paint;
+    std::function<void()> Paint;  // before each paint, to draw into hDC()
     std::function<void()> Click;
 
 protected:
     friend class Form;
+    void ApplyFont() override;
     void EnsureImage();
+    LRESULT BoxMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK BoxProc(HWND, UINT, WPARAM, LPARAM);
     HDC memDC_ = nullptr;
     HBITMAP memBmp_ = nullptr;
     HGDIOBJ oldBmp_ = nullptr;
+    HGDIOBJ oldFont_ = nullptr;
     int imgW_ = 0, imgH_ = 0;
+    bool inPaint_ = false;
 };
 
 class Timer : public Control {
@@ -305,6 +333,9 @@ private:
 
 // Message box with the given caption; answers IDOK, IDYES, IDNO, ...
 int MsgBox(HWND owner, const std::string& text, UINT flags, const std::string& caption);
+
+// The window is a form's top-level window.
+bool IsFormWindow(HWND hwnd);
 
 // A top-level window with controls. Subclasses add controls in their
 // constructor (definition order), call CreateForm, and override the events.
@@ -340,9 +371,12 @@ public:
     // Shows the form modally over owner (owner disabled meanwhile) and
     // returns when it has closed.
     void ShowModal(Form* owner);
-    // Asks the form to close: QueryUnload, then Unload, then the window goes.
-    // Returns false when QueryUnload refused.
+    // Asks the form to close: QueryUnload (unload mode 1, from code), then
+    // Unload, then the window goes. Returns false when a handler refused.
     bool Close();
+
+    // Files dropped on the form's own surface reach Form_OLEDragDrop.
+    void AcceptFiles(bool accept);
 
     // Every control in definition order.
     const std::vector<Control*>& Controls() const { return order_; }
@@ -365,6 +399,7 @@ public:
 
 protected:
     // Events. Coordinates are client pixels, as the mouse events report them.
+    // Form_QueryUnload's unloadMode: 0 the close box or system menu, 1 code.
     virtual void Form_Resize() {}
     virtual void Form_Paint() {}
     virtual void Form_MouseDown(int /*button*/, int /*shift*/, float /*x*/, float /*y*/) {}
@@ -380,16 +415,38 @@ private:
     friend class Control;
     friend class PictureBox;
     friend class Timer;
+    friend class TextBox;
     static LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void CreateControls();
+    bool CloseWithMode(int unloadMode);
+    void MouseEvent(UINT msg, WPARAM wParam, LPARAM lParam);
+
+    // What the form's window and every picture box's window share: drawing
+    // the windowless children, their clicks, cursors and drops, and the
+    // reflection of child notifications. box is nullptr for the form.
+    Control* ControlFromHwnd(HWND hwnd) const;
+    void PaintChildren(Control* box, HDC hdc);
+    Control* WindowlessAt(Control* box, POINT pt, bool (*wanted)(Control*)) const;
+    bool ContainerMessage(Control* box, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                          LRESULT* result);
+    int NextControlId() { return nextId_++; }
 
     HWND hwnd_ = nullptr;
     Font font_;
     std::vector<Control*> order_;
     std::vector<std::unique_ptr<Control>> owned_;
-    bool modalDone_ = false;
+    std::string caption_;
+    int clientW_ = 0, clientH_ = 0;
+    int nextId_ = 100;  // child ids above IDOK/IDCANCEL
     bool closing_ = false;
+    bool creating_ = false;
+    bool resized_ = false;   // a WM_SIZE came during Show
+    bool acceptFiles_ = false;
+    bool inDestructor_ = false;
+    HWND modalOwner_ = nullptr;
+    HWND lastFocus_ = nullptr;  // restored when the form is activated again
+    Control* pressed_ = nullptr;  // windowless control under a left button press
 };
 
 }  // namespace ui

@@ -30,14 +30,20 @@ void DoEvents();
 // Message loop of the program: runs until WM_QUIT; returns its exit code.
 int RunMessageLoop();
 
+// One message of a loop: Tab moves between the controls of a form, the rest
+// is translated and dispatched. Every loop of the program uses it.
+void DispatchLoopMessage(MSG& msg);
+
 // An environment variable, "" when unset.
 std::string Environ(const std::string& name);
 
 // The folder of this program's executable, without a trailing backslash.
 std::string AppPath();
 
-// The whole command line of this process.
+// The whole command line of this process, the program's own path included.
 std::string CommandLine();
+// The command line without the program's path: the arguments only.
+std::string CommandArgs();
 
 // A string of this module's string table in the language the system's
 // resource lookup picks; "" when the id is missing.

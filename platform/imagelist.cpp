@@ -1,0 +1,46 @@
+#include "platform/imagelist.h"
+
+namespace ui {
+
+ImageList::~ImageList()
+{
+    if (himl_) ImageList_Destroy(himl_);
+}
+
+void ImageList::Create(int cx, int cy, int colorBits)
+{
+    if (himl_) ImageList_Destroy(himl_);
+    cx_ = cx;
+    cy_ = cy;
+    UINT flags = (colorBits == 24 ? ILC_COLOR24 : ILC_COLOR32) | ILC_MASK;
+    himl_ = ImageList_Create(cx, cy, flags, 8, 8);
+}
+
+int ImageList::AddFromHandle(HANDLE image, int type)
+{
+    if (type != 1 || !image) return 0;
+    if (!himl_) Create(cx_, cy_);
+    if (!himl_) return 0;
+    // -1 appends a copy; the caller's icon stays the caller's.
+    int index = ImageList_ReplaceIcon(himl_, -1, static_cast<HICON>(image));
+    return index < 0 ? 0 : index + 1;
+}
+
+bool ImageList::RemoveImage(int key)
+{
+    if (!himl_ || key < 1 || key > ImageCount()) return false;
+    return ImageList_Remove(himl_, key - 1) != FALSE;
+}
+
+int ImageList::ImageCount() const
+{
+    return himl_ ? ImageList_GetImageCount(himl_) : 0;
+}
+
+bool ImageList::DrawImage(int key, HDC hdc, int x, int y) const
+{
+    if (!himl_ || key < 1 || key > ImageCount()) return false;
+    return ImageList_Draw(himl_, key - 1, hdc, x, y, ILD_TRANSPARENT) != FALSE;
+}
+
+}  // namespace ui
