@@ -1,0 +1,153 @@
+// Facts of an uninstall entry that the list and the details pane show:
+// size, install date, publisher, single values and the row text.
+#include <windows.h>
+#include <oleauto.h>
+
+#include <cstdio>
+#include <string>
+
+#include "mainwindow/inventory.h"
+#include "mainwindow/inventorydetail.h"
+#include "platform/runtime.h"
+#include "services/convert.h"
+#include "services/files.h"
+#include "services/registry.h"
+
+using namespace inventory_detail;
+
+namespace {
+
+// Sizes are signed 32-bit KB; anything larger (2 TB and up) is shown as
+// the largest size that fits rather than wrapping round.
+constexpr long kMaxSizeKB = 2147483647L;
+
+std::string EntryValue(const std::string& keyName, const char* value)
+{
+    return Registry::GetString(HKEY_LOCAL_MACHINE, EntryKey(keyName), value);
+}
+
+long ClampKB(double kb)
+{
+    if (!(kb > 0)) return 0;  // NaN too
+    if (kb >= kMaxSizeKB) return kMaxSizeKB;
+    long out = 0;
+    convert::ToLong(kb, &out);
+    return out;
+}
+
+// A stored size as a whole number, read the way the user's number format
+// writes it (so "1,024" is 1024 in a US locale); a text that is no number
+// as a whole gives its numeric reading. Negative sizes are meaningless and
+// count as none.
+long StoredSizeKB(const std::string& text)
+{
+    double value = 0;
+    bool converted = false;
+    const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    if (n > 1) {
+        std::wstring wide(n, L'\0');
+        MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], n);
+        VARIANT in, out;
+        VariantInit(&in);
+        VariantInit(&out);
+        in.vt = VT_BSTR;
+        in.bstrVal = SysAllocString(wide.c_str());
+        if (in.bstrVal &&
+            SUCCEEDED(VariantChangeTypeEx(&out, &in, LOCALE_USER_DEFAULT, 0, VT_R8))) {
+            value = out.dblVal;
+            converted = true;
+        }
+        VariantClear(&in);
+        VariantClear(&out);
+    }
+    if (!converted) value = convert::Val(text);
+    return ClampKB(convert::RoundHalfEven(value));
+}
+
+bool HasStoredSize(const std::string& text)
+{
+    return convert::Val(text) > 0;
+}
+
+}  // namespace
+
+long Inventory::GetProgramSize(const std::string& KeyName, const std::string& TallerPath) const
+{
+    std::string es = EntryValue(KeyName, "EstimatedSize");
+    const std::string cache = CacheKey(KeyName);
+    const double fs =
+        convert::RoundHalfEven(convert::Val(Registry::GetString(HKEY_LOCAL_MACHINE, cache, "FakeSize")));
+    if (fs != 1) {
+        if (!HasStoredSize(es)) es = Registry::GetString(HKEY_LOCAL_MACHINE, cache, "EstimatedSize");
+        if (HasStoredSize(es)) return StoredSizeKB(es);
+    }
+
+    const std::string folder = AddBackslash(FindLocation(KeyName, TallerPath));
+    if (folder.find(".exe") != std::string::npos || folder.size() < 4) return 0;
+
+    FolderInfo info;
+    info.Recurse = true;
+    GetFolderSize(folder, info);
+    const long kb = ClampKB(convert::RoundHalfEven(static_cast<double>(info.TotalBytes) / 1024.0));
+    if (info.FileCount > 10) {
+        Registry::SetValue(HKEY_LOCAL_MACHINE, cache, "EstimatedSize", REG_DWORD,
+                           static_cast<double>(kb));
+        Registry::SetValue(HKEY_LOCAL_MACHINE, cache, "FakeSize", REG_DWORD, 2.0);
+    }
+    return kb;
+}
+
+std::string Inventory::GetInstallDate(const std::string& KeyName) const
+{
+    std::string d = EntryValue(KeyName, "InstallDate");
+    SYSTEMTIME st;
+    if (!d.empty() && convert::TextToDate(d, &st)) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%04u-%02u-%02u", static_cast<unsigned>(st.wYear),
+                      static_cast<unsigned>(st.wMonth), static_cast<unsigned>(st.wDay));
+        d = buf;
+    }
+    if (d.find('-') == std::string::npos && d.size() == 8) {
+        d.insert(6, "-");
+        d.insert(4, "-");
+    }
+    return d;
+}
+
+std::string Inventory::GetPublisher(const std::string& KeyName) const
+{
+    return EntryValue(KeyName, "Publisher");
+}
+
+std::string Inventory::GetSpecialValue(const std::string& ValueName) const
+{
+    // No entry shown: never the values of the Uninstall key itself.
+    if (SelKeyName.empty()) return "";
+    return Registry::GetString(HKEY_LOCAL_MACHINE, EntryKey(SelKeyName), ValueName);
+}
+
+std::string Inventory::GetALoadOfInfo(const std::string& KeyName, bool Really) const
+{
+    std::string t = EntryValue(KeyName, "DisplayName");
+    if (t.empty()) t = "<<" + KeyName + ">>";
+    if (!Really) return t;
+
+    const std::string displayVersion = EntryValue(KeyName, "DisplayVersion");
+    const std::string minor = EntryValue(KeyName, "VersionMinor");
+    const std::string major = EntryValue(KeyName, "VersionMajor");
+    const std::string publisher = GetPublisher(KeyName);
+    const std::string version =
+        convert::Val(major) != 0 ? major + "." + minor : displayVersion;
+
+    if (!publisher.empty()) t += "\r\n" + Localized(29) + publisher;
+    if (!version.empty()) t += "\r\n" + Localized(30) + version;
+    const std::string date = GetInstallDate(KeyName);
+    if (!date.empty()) t += Localized(31) + date;
+    if (t.find("\r\n") == std::string::npos) t += "\r\n\r\n" + Localized(42);
+    return t;
+}
+
+std::string Inventory::Localized(long Number) const
+{
+    return ui::LoadResString(Number);
+}

@@ -1,0 +1,229 @@
+// Command lines and program folders: the file an uninstall command starts,
+// the program folder worked out from it, and the small name tests that the
+// icon search and the list filter use.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+#include "mainwindow/inventory.h"
+#include "mainwindow/inventorydetail.h"
+#include "platform/runtime.h"
+#include "services/convert.h"
+#include "services/registry.h"
+#include "services/shell.h"
+
+using namespace inventory_detail;
+
+namespace {
+
+bool IsLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The long name of a path element written in its 8.3 form, so that
+// "c:\progra~1" is known as the Program Files folder.
+std::string LongElement(const std::string& parent, const std::string& element)
+{
+    const std::string full = parent + element;
+    if (full.size() >= MAX_PATH) return element;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA(full.c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return element;
+    FindClose(h);
+    return convert::ToLower(fd.cFileName);
+}
+
+// A folder path in one comparable form: lower case, absolute, every element
+// once ("." and ".." resolved, doubled and forward slashes folded, trailing
+// dots and blanks dropped as the file system does, 8.3 names made long), one
+// trailing backslash. "" for a path that names no definite folder: relative
+// or drive-relative paths, device paths, wildcards.
+std::string ComparableFolder(const std::string& path)
+{
+    std::string p = convert::ToLower(path);
+    for (char& c : p)
+        if (c == '/') c = '\\';
+    if (p.find_first_of("*?") != std::string::npos) return "";
+
+    std::string root;
+    size_t pos = 0;
+    if (p.size() >= 2 && IsLetter(p[0]) && p[1] == ':') {
+        if (p.size() > 2 && p[2] != '\\') return "";  // "c:foo" is relative to the drive
+        root = p.substr(0, 2) + "\\";
+        pos = 2;
+    } else if (p.compare(0, 2, "\\\\") == 0) {
+        // \\server\share: the share is the root. \\?\ and \\.\ are devices.
+        size_t serverEnd = p.find('\\', 2);
+        if (serverEnd == std::string::npos || serverEnd == 2) return "";
+        const std::string server = p.substr(2, serverEnd - 2);
+        if (server == "?" || server == ".") return "";
+        size_t shareEnd = p.find('\\', serverEnd + 1);
+        if (shareEnd == std::string::npos) shareEnd = p.size();
+        if (shareEnd == serverEnd + 1) return "";
+        root = p.substr(0, shareEnd) + "\\";
+        pos = shareEnd;
+    } else {
+        return "";
+    }
+
+    std::vector<std::string> elements;
+    while (pos < p.size()) {
+        size_t next = p.find('\\', pos);
+        if (next == std::string::npos) next = p.size();
+        std::string element = p.substr(pos, next - pos);
+        pos = next + 1;
+        if (element == "..") {
+            if (!elements.empty()) elements.pop_back();
+            continue;
+        }
+        while (!element.empty() && (element.back() == '.' || element.back() == ' '))
+            element.pop_back();
+        if (element.empty()) continue;
+        std::string parent = root;
+        for (const std::string& e : elements) parent += e + "\\";
+        if (element.find('~') != std::string::npos) element = LongElement(parent, element);
+        elements.push_back(element);
+    }
+    std::string out = root;
+    for (const std::string& e : elements) out += e + "\\";
+    return out;
+}
+
+std::string WindowsFolder()
+{
+    std::string w = ui::Environ("windir");
+    if (w.empty()) {
+        char buf[MAX_PATH] = "";
+        UINT n = GetWindowsDirectoryA(buf, MAX_PATH);
+        if (n > 0 && n < MAX_PATH) w.assign(buf, n);
+    }
+    return w;
+}
+
+// Folders a program folder must never be, since Cleanup sends the program
+// folder to the Recycle Bin: the Windows folder and its system folders, the
+// Program Files folder and its Common Files folder.
+struct ProtectedFolders {
+    std::vector<std::string> exact;      // refused as they are
+    std::vector<std::string> contained;  // refused, and every folder above them
+};
+
+const ProtectedFolders& Protected()
+{
+    static const ProtectedFolders folders = [] {
+        ProtectedFolders f;
+        const std::string w = ComparableFolder(WindowsFolder());
+        if (!w.empty()) {
+            f.contained.push_back(w);
+            for (const char* sub : {"system32\\", "command\\", "inf\\", "system\\"})
+                f.exact.push_back(w + sub);
+        }
+        const std::string pf = ComparableFolder(GetProgramFilesDir());
+        if (!pf.empty()) {
+            f.contained.push_back(pf);
+            f.exact.push_back(pf + "common files\\");
+        }
+        for (const std::string& c : f.contained) f.exact.push_back(c);
+        return f;
+    }();
+    return folders;
+}
+
+// True for a folder that must not be taken as a program folder: a drive or
+// share root, any folder holding the Windows or Program Files folder, those
+// folders themselves and their system folders, and any path that names no
+// definite folder.
+bool IsRefusedFolder(const std::string& folder)
+{
+    const std::string c = ComparableFolder(folder);
+    if (c.empty()) return true;
+    // A root is "x:\" or "\\server\share\": no element after it.
+    const size_t rootEnd = (c[0] == '\\') ? c.find('\\', c.find('\\', 2) + 1) : 2;
+    if (rootEnd + 1 >= c.size()) return true;
+    const ProtectedFolders& p = Protected();
+    for (const std::string& e : p.exact)
+        if (c == e) return true;
+    for (const std::string& inner : p.contained)
+        if (inner.compare(0, c.size(), c) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string Inventory::RemoveParams(const std::string& Smth) const
+{
+    std::string t = convert::ToLower(convert::Replace(Smth, "\"", ""));
+    const std::string pf = GetProgramFilesDir();
+    if (!pf.empty()) {
+        size_t at = t.find(pf);
+        if (at != std::string::npos) t.erase(0, at);
+    }
+    size_t at = t.find(".exe");
+    if (at != std::string::npos) t.erase(at + 4);
+    at = t.find(".isu");
+    if (at != std::string::npos) t.erase(at + 4);
+    at = t.find('/');
+    if (at != std::string::npos) t.erase(at);
+    return t;
+}
+
+std::string Inventory::FindLocation(const std::string& KeyName, const std::string& TallerName) const
+{
+    std::string loc = Registry::GetString(HKEY_LOCAL_MACHINE, CacheKey(KeyName), "InstallLocation");
+    if (convert::Val(loc) == 2) return "";
+    if (loc.empty()) {
+        loc = Registry::GetString(HKEY_LOCAL_MACHINE, EntryKey(KeyName), "InstallLocation");
+        if (convert::Val(loc) == 2) return "";
+    }
+
+    std::string candidate = convert::Trim(loc);
+    if (candidate.empty()) {
+        candidate = RemoveParams(TallerName);
+        size_t slash = candidate.rfind('\\');
+        if (slash != std::string::npos) candidate.erase(slash + 1);
+        if (candidate.size() < 4 || candidate[1] != ':') {
+            Registry::SetValue(HKEY_LOCAL_MACHINE, CacheKey(KeyName), "InstallLocation", REG_SZ,
+                               std::string("2"));
+            return "";
+        }
+        if (candidate.back() != '\\') candidate += '\\';
+    }
+
+    // Helper folders of installers stand for the program folder above them.
+    for (const char* sub : {"\\bin\\", "\\setup\\", "\\1033\\", "\\common\\", "\\uninstall\\",
+                            "\\uninst\\", "\\98\\", "\\install\\", "\\rollback\\"})
+        candidate = convert::Replace(candidate, sub, "\\");
+    candidate = convert::ToLower(candidate);
+
+    if (IsRefusedFolder(candidate)) return "";
+    return candidate;
+}
+
+bool Inventory::IsUninstaller(const std::string& Text) const
+{
+    const std::string t = convert::ToLower(Text);
+    for (const char* part : {"unwise", "unins", "unis", "setup", "install", "remov"})
+        if (Contains(t, part)) return true;
+    return false;
+}
+
+bool Inventory::IsOSUpdate(const std::string& KeyName) const
+{
+    if (KeyName.size() < 4) return false;
+    const std::string lower = convert::ToLower(KeyName);
+    if (lower.compare(0, 2, "kb") == 0 && KeyName[2] >= '1' && KeyName[2] <= '9') return true;
+    if (KeyName.compare(0, 4, "98SE") == 0) return true;
+    if (lower == "servicepack" || lower == "tovrix") return true;
+    return convert::NumberToText(convert::Val(KeyName)) == KeyName;
+}
+
+long Inventory::GetIconsCount(const std::string& Text) const
+{
+    if (Text.empty() || Text.size() >= MAX_PATH) return 0;
+    const UINT n = ExtractIconExA(Text.c_str(), -1, nullptr, nullptr, 0);
+    // A missing file answers UINT_MAX instead of 0.
+    return (n == UINT_MAX || n > 0x7FFFFFFF) ? 0 : static_cast<long>(n);
+}
