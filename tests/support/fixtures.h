@@ -47,7 +47,7 @@ void RemoveEntry(const std::string& keyName);
 void ClearUninstall();
 void ClearCache();
 
-// Folders (Windows paths). A fresh, empty folder C:\sorvanta-tests\<name>\
+// Folders (Windows paths). A fresh, empty folder C:\sorvanta-tests\<name>\ made anew
 // (with the trailing backslash).
 std::string FreshFolder(const std::string& name);
 // A file of the given size (sparse where the file system allows); folders
