@@ -1,0 +1,129 @@
+#include <doctest.h>
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/imagelist.h"
+
+namespace {
+
+// A memory bitmap of w x h pixels with a DC drawing into it.
+struct Canvas {
+    HDC dc = nullptr;
+    HBITMAP bmp = nullptr;
+    HGDIOBJ old = nullptr;
+    Canvas(int w, int h)
+    {
+        HDC screen = GetDC(nullptr);
+        dc = CreateCompatibleDC(screen);
+        bmp = CreateCompatibleBitmap(screen, w, h);
+        ReleaseDC(nullptr, screen);
+        old = SelectObject(dc, bmp);
+    }
+    ~Canvas()
+    {
+        SelectObject(dc, old);
+        if (bmp) DeleteObject(bmp);
+        DeleteDC(dc);
+    }
+    void Fill(COLORREF color, int w, int h)
+    {
+        RECT r = {0, 0, w, h};
+        HBRUSH brush = CreateSolidBrush(color);
+        FillRect(dc, &r, brush);
+        DeleteObject(brush);
+    }
+    // The bitmap, no longer selected and no longer the canvas's.
+    HBITMAP Take()
+    {
+        SelectObject(dc, old);
+        HBITMAP b = bmp;
+        bmp = nullptr;
+        return b;
+    }
+};
+
+// A 16 x 16 icon filled with one colour.
+HICON SolidIcon(COLORREF color)
+{
+    Canvas canvas(16, 16);
+    canvas.Fill(color, 16, 16);
+    HBITMAP colorBmp = canvas.Take();
+    std::vector<BYTE> maskBits(16 * 2, 0);  // all opaque
+    HBITMAP mask = CreateBitmap(16, 16, 1, 1, maskBits.data());
+    ICONINFO ii = {};
+    ii.fIcon = TRUE;
+    ii.hbmColor = colorBmp;
+    ii.hbmMask = mask;
+    HICON icon = CreateIconIndirect(&ii);
+    DeleteObject(colorBmp);
+    DeleteObject(mask);
+    return icon;
+}
+
+// The colour of the centre of image key, drawn on white.
+COLORREF DrawnColor(const ui::ImageList& list, int key)
+{
+    Canvas canvas(16, 16);
+    canvas.Fill(RGB(255, 255, 255), 16, 16);
+    list.DrawImage(key, canvas.dc, 0, 0);
+    return GetPixel(canvas.dc, 8, 8);
+}
+
+const COLORREF kColors[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0)};
+
+}  // namespace
+
+TEST_CASE("keys count from 1 and close up after a removal")
+{
+    ui::ImageList list;
+    list.Create(16, 16);
+    CHECK(list.IconSizeX() == 16);
+    CHECK(list.IconSizeY() == 16);
+    for (int i = 0; i < 4; ++i) {
+        HICON icon = SolidIcon(kColors[i]);
+        CHECK(list.AddFromHandle(icon, 1) == i + 1);
+        DestroyIcon(icon);  // the list keeps its own copy
+    }
+    REQUIRE(list.ImageCount() == 4);
+    for (int k = 1; k <= 4; ++k) CHECK(DrawnColor(list, k) == kColors[k - 1]);
+
+    CHECK(list.RemoveImage(2));
+    CHECK(list.ImageCount() == 3);
+    CHECK(DrawnColor(list, 1) == kColors[0]);
+    CHECK(DrawnColor(list, 2) == kColors[2]);  // the old key 3
+    CHECK(DrawnColor(list, 3) == kColors[3]);
+}
+
+TEST_CASE("keys outside the list do nothing")
+{
+    ui::ImageList list;
+    list.Create(16, 16, 24);
+    HICON icon = SolidIcon(kColors[0]);
+    list.AddFromHandle(icon, 1);
+    DestroyIcon(icon);
+    for (int key : {0, -1, 2, 100}) {
+        CAPTURE(key);
+        CHECK_FALSE(list.RemoveImage(key));
+        CHECK(DrawnColor(list, key) == RGB(255, 255, 255));
+    }
+    CHECK(list.ImageCount() == 1);
+    CHECK(list.AddFromHandle(nullptr, 1) == 0);
+    CHECK(list.ImageCount() == 1);
+}
+
+TEST_CASE("Create empties the list and changes its size")
+{
+    ui::ImageList list;
+    HICON icon = SolidIcon(kColors[1]);
+    list.Create(16, 16);
+    list.AddFromHandle(icon, 1);
+    list.Create(24, 24);
+    CHECK(list.ImageCount() == 0);
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(list.hIml(), &cx, &cy);
+    CHECK(cx == 24);
+    CHECK(cy == 24);
+    CHECK(list.AddFromHandle(icon, 1) == 1);  // a 16 x 16 icon is scaled in
+    DestroyIcon(icon);
+}
