@@ -332,10 +332,11 @@ namespace {
 // Text measured as the windows draw it: Tahoma 8.25 pt at 96 dots per inch.
 class Measure {
 public:
-    Measure(BYTE charset, bool bold)
+    // height -11 is 8.25 pt, -13 is 9.75 pt
+    Measure(BYTE charset, bool bold, int height = -11)
     {
         dc_ = CreateCompatibleDC(nullptr);
-        font_ = CreateFontW(-11, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, charset, OUT_DEFAULT_PRECIS,
+        font_ = CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, charset, OUT_DEFAULT_PRECIS,
                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
         old_ = SelectObject(dc_, font_);
     }
@@ -392,6 +393,8 @@ TEST_CASE("captions fit their buttons, links and check boxes in every language")
         {28, 139},                               // Change/Remove, 145 wide
         {69, 69}, {70, 69},                      // wizard buttons, 75 wide
         {22, 108}, {23, 125}, {24, 125},         // pane links, 112 and 129 wide
+        {10, 114},                               // hint in the search box, 120 wide
+        {3, 58},                                 // header of the size column, 70 wide
     };
     const Table& en = Tables().at(English().id);
     Measure english(English().charset, false);
@@ -406,6 +409,18 @@ TEST_CASE("captions fit their buttons, links and check boxes in every language")
             // English overflows the folder link a little; no translation may overflow more.
             CHECK(regular.Width(table.at(line.id)) <= std::max(line.room, english.Width(en.at(line.id))));
         }
+        // "Wait..." in the name box (9.75 pt bold, 97 wide, three lines)
+        // may wrap between words, never inside one.
+        Measure name(lang.charset, true, -13);
+        const std::wstring& wait = table.at(1);
+        for (size_t at = 0; at <= wait.size();) {
+            size_t end = std::min(wait.find(L' ', at), wait.size());
+            CAPTURE(lang.name);
+            CAPTURE(Show(wait.substr(at, end - at)));
+            CHECK(name.Width(wait.substr(at, end - at)) <= 86);
+            at = end + 1;
+        }
+        CHECK(name.Height(wait, 86) <= 48);
         // The list options wrap onto at most two lines of their 29 pixels.
         for (int id : {20, 21}) {
             CAPTURE(lang.name);
