@@ -6,6 +6,8 @@
 #include <cstring>
 #include <numeric>
 
+#include "platform/runtime.h"
+
 namespace ui {
 
 namespace {
@@ -146,16 +148,13 @@ Grid::~Grid()
 void Grid::Create()
 {
     if (hwnd_) return;
-    HWND parent = ParentHwnd();
-    if (!parent) return;
     static bool registered = false;
-    HINSTANCE inst = GetModuleHandleA(nullptr);
     if (!registered) {
         INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_LISTVIEW_CLASSES};
         InitCommonControlsEx(&icc);
         WNDCLASSA wc = {};
         wc.lpfnWndProc = HostProc;
-        wc.hInstance = inst;
+        wc.hInstance = AppInstance();
         wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
         wc.lpszClassName = kHostClass;
@@ -163,10 +162,9 @@ void Grid::Create()
         registered = RegisterClassA(&wc) != 0;
         if (!registered) return;
     }
-    DWORD style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (visible_ ? WS_VISIBLE : 0);
-    hwnd_ = CreateWindowExA(WS_EX_CONTROLPARENT, kHostClass, "", style, left_, top_, width_, height_,
-                            parent, nullptr, inst, this);
+    CreateChildWindow(kHostClass, WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, this);
     if (!hwnd_) return;
+    HINSTANCE inst = AppInstance();
     header_ = CreateWindowExA(0, WC_HEADERA, "", WS_CHILD | WS_VISIBLE | HDS_BUTTONS | HDS_HORZ | HDS_FULLDRAG,
                               0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(kHeaderId), inst, nullptr);
     list_ = CreateWindowExA(0, "LISTBOX", "",
@@ -182,11 +180,11 @@ void Grid::Create()
     for (int i = 0; i < Columns(); ++i) InsertHeaderItem(i);
     Layout();
     if (!rows_.empty()) SyncList(-1);
-    if (!redraw_) {
-        SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
-        SendMessageA(header_, WM_SETREDRAW, FALSE, 0);
+    if (!redraw_) SetRedraw(false);
+    if (!enabled_) {
+        EnableWindow(header_, FALSE);
+        EnableWindow(list_, FALSE);
     }
-    if (!enabled_) SetEnabled(false);
 }
 
 void Grid::Move(int left, int top, int width, int height)
@@ -233,19 +231,12 @@ void Grid::ApplyFont()
 void Grid::SetEnabled(bool v)
 {
     Control::SetEnabled(v);
-    enabled_ = v;
-    if (hwnd_) EnableWindow(hwnd_, v);
     if (header_) EnableWindow(header_, v);
     if (list_) EnableWindow(list_, v);
     Refresh();
 }
 
-void Grid::SetVisible(bool v)
-{
-    Control::SetVisible(v);
-    visible_ = v;
-    if (hwnd_) ShowWindow(hwnd_, v ? SW_SHOWNA : SW_HIDE);
-}
+void Grid::SetVisible(bool v) { Control::SetVisible(v); }
 
 void Grid::Refresh()
 {
@@ -628,7 +619,12 @@ void Grid::SetRedraw(bool on)
 {
     redraw_ = on;
     if (!list_) return;
+    // Wine's list box keeps itself visible while its redraw is off and still
+    // invalidates itself on LB_RESETCONTENT; the default handling hides it
+    // from painting as Windows does.
+    if (on) DefWindowProcA(list_, WM_SETREDRAW, TRUE, 0);
     SendMessageA(list_, WM_SETREDRAW, on, 0);
+    if (!on) DefWindowProcA(list_, WM_SETREDRAW, FALSE, 0);
     SendMessageA(header_, WM_SETREDRAW, on, 0);
     if (on) {
         InvalidateRect(header_, nullptr, TRUE);
@@ -655,7 +651,9 @@ LRESULT CALLBACK Grid::HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 {
     if (msg == WM_NCCREATE) {
         auto cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+        auto grid = static_cast<Grid*>(cs->lpCreateParams);
+        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(grid));
+        if (grid) grid->hwnd_ = hwnd;  // before CreateWindowEx returns
     }
     auto self = reinterpret_cast<Grid*>(GetWindowLongPtrA(hwnd, 0));
     if (!self) return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -742,12 +740,11 @@ LRESULT CALLBACK Grid::ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 {
     auto self = reinterpret_cast<Grid*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (!self || !self->listPrev_) return DefWindowProcA(hwnd, msg, wParam, lParam);
-    return self->ListMessage(msg, wParam, lParam);
+    return self->ListMessage(hwnd, msg, wParam, lParam);
 }
 
-LRESULT Grid::ListMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT Grid::ListMessage(HWND list, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    HWND list = list_;
     WNDPROC prev = listPrev_;
     switch (msg) {
     case WM_KEYDOWN:

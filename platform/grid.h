@@ -67,7 +67,7 @@ public:
     Grid(Form& f, std::string name, Control* container = nullptr, int index = -1);
     ~Grid() override;
     bool HasText() const override { return false; }
-    void Create();
+    void Create() override;
     void Move(int left, int top, int width, int height) override;
     void SetFont(const Font& font) override;
     void SetEnabled(bool v) override;
@@ -140,7 +140,7 @@ private:
     static LRESULT CALLBACK HostProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT HostMessage(UINT msg, WPARAM wParam, LPARAM lParam);
-    LRESULT ListMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT ListMessage(HWND list, UINT msg, WPARAM wParam, LPARAM lParam);
     GridCell& at(int row, int col);
     const GridCell& at(int row, int col) const;
     void SyncList(int selectIndex);  // all list box items anew from rows_
