@@ -11,6 +11,7 @@
 #include "mainwindow/inventorydetail.h"
 #include "platform/runtime.h"
 #include "services/convert.h"
+#include "services/files.h"
 #include "services/registry.h"
 #include "services/shell.h"
 
@@ -179,9 +180,10 @@ std::string Inventory::FindLocation(const std::string& KeyName, const std::strin
         if (convert::Val(loc) == 2) return "";
     }
 
-    std::string candidate = convert::Trim(loc);
+    // The file system sees a text only up to its first NUL; so must the checks.
+    std::string candidate = convert::Trim(StripNulls(loc));
     if (candidate.empty()) {
-        candidate = RemoveParams(TallerName);
+        candidate = RemoveParams(StripNulls(TallerName));
         size_t slash = candidate.rfind('\\');
         if (slash != std::string::npos) candidate.erase(slash + 1);
         if (candidate.size() < 4 || candidate[1] != ':') {

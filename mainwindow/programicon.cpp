@@ -138,19 +138,21 @@ std::string InstallerFolder(const std::string& keyName)
     if (cached.size() > 2) return cached;
     if (cached.size() == 1) return "";  // searched before, found none
 
-    std::vector<std::string> places;
-    const std::string windir = ui::Environ("windir");
-    if (!windir.empty()) places.push_back(windir + "\\Installer\\" + keyName);
-    for (long csidl : {26L, 35L}) {
-        // Without the special folder the path would lead to the current drive's root.
-        const std::string base = GetSpecialFolder(csidl);
-        if (!base.empty()) places.push_back(base + "\\Microsoft\\Installer\\" + keyName);
-    }
-    for (const std::string& place : places) {
-        if (Exists(place)) {
+    // "." and ".." would name the Installer folder or the Windows folder.
+    const bool folderName =
+        !keyName.empty() && keyName != "." && keyName != ".." && !HasWildcard(keyName);
+    // The places in order; a special folder is asked for only when needed.
+    for (int place = 0; folderName && place < 3; ++place) {
+        // Without its base the path would lead to the current drive's root.
+        const std::string base = place == 0 ? ui::Environ("windir")
+                                            : GetSpecialFolder(place == 1 ? 26 : 35);
+        if (base.empty()) continue;
+        const std::string folder =
+            base + (place == 0 ? "\\Installer\\" : "\\Microsoft\\Installer\\") + keyName;
+        if (Exists(folder)) {
             Registry::SetValue(HKEY_LOCAL_MACHINE, CacheKey(keyName), "FakeInstallerPath", REG_SZ,
-                               place);
-            return place;
+                               folder);
+            return folder;
         }
     }
     Registry::SetValue(HKEY_LOCAL_MACHINE, CacheKey(keyName), "FakeInstallerPath", REG_SZ,
@@ -164,7 +166,8 @@ LONG_PTR Inventory::FindAndExtractMeIcon(const std::string& KeyName, const std::
                                          bool Huge) const
 {
     // The icon the entry names itself.
-    std::string iconFile = Registry::GetString(HKEY_LOCAL_MACHINE, EntryKey(KeyName), "DisplayIcon");
+    std::string iconFile =
+        StripNulls(Registry::GetString(HKEY_LOCAL_MACHINE, EntryKey(KeyName), "DisplayIcon"));
     if (!iconFile.empty()) {
         if (iconFile[0] == '"') iconFile = convert::Replace(iconFile, "\"", "");
         long index = 0;
@@ -197,7 +200,8 @@ LONG_PTR Inventory::FindAndExtractMeIcon(const std::string& KeyName, const std::
     std::string dir = folder;
     if (dir.empty() || dir.back() != '\\') dir += '\\';
     std::string found;
-    if (!HasWildcard(dir)) {
+    // No folder at all would make "\" the current drive's root.
+    if (!folder.empty() && !HasWildcard(dir)) {
         FileScan scan;
         scan.Open(dir + "*.exe");
         found = scan.Next();
