@@ -22,3 +22,6 @@ void ShellOpen(const std::string& target);
 
 // The special folder's path without a trailing backslash, "" for none.
 std::string GetSpecialFolder(long csidl);
+// The same, from the shell object only when useShell; otherwise (and when
+// the shell object names none) from the fallback under the Windows folder.
+std::string GetSpecialFolderFrom(long csidl, bool useShell);

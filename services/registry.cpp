@@ -1,0 +1,148 @@
+#include "services/registry.h"
+
+#include "services/convert.h"
+
+namespace Registry {
+
+namespace {
+
+constexpr DWORD kBufferSize = 2048;
+
+// Branches that hold the system's own data or every program's entries:
+// removing one would break Windows, so no caller may.
+const char* const kProtected[] = {
+    "software\\classes",
+    "software\\clients",
+    "software\\microsoft",
+    "software\\microsoft\\windows",
+    "software\\microsoft\\windows\\currentversion",
+    "software\\microsoft\\windows\\currentversion\\uninstall",
+    "software\\microsoft\\windows nt",
+    "software\\microsoft\\windows nt\\currentversion",
+    "software\\policies",
+    "software\\wow6432node",
+};
+
+// A path that DeleteKey may remove: at least two levels, no empty level,
+// not a protected branch.
+bool MayDelete(const std::string& keyPath)
+{
+    if (keyPath.empty() || keyPath.front() == '\\' || keyPath.back() == '\\')
+        return false;
+    if (keyPath.find("\\\\") != std::string::npos || keyPath.find('\\') == std::string::npos)
+        return false;
+    std::string lower = convert::ToLower(keyPath);
+    for (const char* p : kProtected)
+        if (lower == p)
+            return false;
+    return true;
+}
+
+// Removes the subkeys of parent\name depth first, then the key itself.
+// Returns true when the key is gone.
+bool DeleteTree(HKEY parent, const char* name, int depth)
+{
+    HKEY h = nullptr;
+    if (depth < 512 && RegOpenKeyExA(parent, name, 0, KEY_ALL_ACCESS, &h) == ERROR_SUCCESS) {
+        char sub[kBufferSize];
+        // Index 0 again while deletions succeed; a subkey that stays is
+        // stepped over so the walk always ends.
+        DWORD index = 0;
+        while (RegEnumKeyA(h, index, sub, kBufferSize) == ERROR_SUCCESS) {
+            if (!DeleteTree(h, sub, depth + 1))
+                ++index;
+        }
+        RegCloseKey(h);
+    }
+    return RegDeleteKeyA(parent, name) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+std::string GetString(HKEY root, const std::string& keyPath, const std::string& valueName)
+{
+    HKEY h = nullptr;
+    if (RegOpenKeyA(root, keyPath.c_str(), &h) != ERROR_SUCCESS)
+        return "";
+    std::string result;
+    char buf[kBufferSize];
+    DWORD type = 0, size = kBufferSize;
+    if (RegQueryValueExA(h, valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf),
+                         &size) == ERROR_SUCCESS) {
+        if (type == REG_DWORD) {
+            DWORD number = 0, numberSize = sizeof number;
+            if (RegQueryValueExA(h, valueName.c_str(), nullptr, &type,
+                                 reinterpret_cast<BYTE*>(&number), &numberSize) == ERROR_SUCCESS)
+                result = std::to_string(static_cast<long>(static_cast<LONG>(number)));
+        } else if (size > 1 && size <= kBufferSize) {
+            result.assign(buf, size - 1);
+        }
+    }
+    RegCloseKey(h);
+    return result;
+}
+
+void SetValue(HKEY root, const std::string& keyPath, const std::string& valueName, long type,
+              const std::string& data)
+{
+    if (type == REG_DWORD) {
+        SetValue(root, keyPath, valueName, type, convert::Val(data));
+        return;
+    }
+    HKEY h = nullptr;
+    if (RegCreateKeyA(root, keyPath.c_str(), &h) != ERROR_SUCCESS)
+        return;
+    RegSetValueExA(h, valueName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                   static_cast<DWORD>(data.size() + 1));
+    RegFlushKey(h);
+    RegCloseKey(h);
+}
+
+void SetValue(HKEY root, const std::string& keyPath, const std::string& valueName, long type,
+              double data)
+{
+    if (type != REG_DWORD) {
+        SetValue(root, keyPath, valueName, type, convert::NumberToText(data));
+        return;
+    }
+    long number = 0;
+    convert::ToLong(data, &number);
+    DWORD raw = static_cast<DWORD>(number);
+    HKEY h = nullptr;
+    if (RegCreateKeyA(root, keyPath.c_str(), &h) != ERROR_SUCCESS)
+        return;
+    RegSetValueExA(h, valueName.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&raw),
+                   sizeof raw);
+    RegFlushKey(h);
+    RegCloseKey(h);
+}
+
+std::string EnumKey(HKEY root, const std::string& keyPath, long index)
+{
+    if (index < 0)
+        return "";
+    HKEY h = nullptr;
+    if (RegOpenKeyA(root, keyPath.c_str(), &h) != ERROR_SUCCESS)
+        return "";
+    std::string result;
+    char buf[kBufferSize];
+    if (RegEnumKeyA(h, static_cast<DWORD>(index), buf, kBufferSize) == ERROR_SUCCESS) {
+        buf[kBufferSize - 1] = '\0';
+        result = buf;
+    }
+    RegCloseKey(h);
+    return result;
+}
+
+void DeleteKey(HKEY root, const std::string& keyPath)
+{
+    if (!MayDelete(keyPath))
+        return;
+    HKEY base = nullptr;
+    if (RegOpenKeyExA(root, "", 0, KEY_ALL_ACCESS, &base) != ERROR_SUCCESS)
+        return;
+    DeleteTree(base, keyPath.c_str(), 0);
+    RegCloseKey(base);
+}
+
+}  // namespace Registry
