@@ -174,37 +174,22 @@ void Reset()
 
 File IconExe(const std::string& name, Colour first)
 {
-    File f;
-    f.name = name;
-    f.kind = File::IconExe;
-    f.colour = first;
-    return f;
+    return File{name, File::IconExe, first, 0};
 }
 
 File NoIconExe(const std::string& name)
 {
-    File f;
-    f.name = name;
-    f.kind = File::NoIconExe;
-    return f;
+    return File{name, File::NoIconExe, Red, 0};
 }
 
 File Ico(const std::string& name, Colour colour)
 {
-    File f;
-    f.name = name;
-    f.kind = File::Ico;
-    f.colour = colour;
-    return f;
+    return File{name, File::Ico, colour, 0};
 }
 
 File Data(const std::string& name, long long size)
 {
-    File f;
-    f.name = name;
-    f.kind = File::Data;
-    f.size = size;
-    return f;
+    return File{name, File::Data, Red, size};
 }
 
 void Remember(const std::string& folder)
