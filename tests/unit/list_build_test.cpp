@@ -6,10 +6,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "list_support.h"
+#include "support/inventory_fixtures.h"
 
 using lt::MainWindow;
 using lt::Program;
@@ -34,6 +36,23 @@ void SeedFilterSet()
         {"NoUninstall", {fx::Value("DisplayName", "No Uninstall Command")}},
         {"98SE_Fix", Program("Second Edition Fix", {fx::Value("SystemComponent", 1)})},
     });
+}
+
+std::string ValueText(const invfx::Entry& e, const std::string& name)
+{
+    for (const fx::Value& v : e.values)
+        if (v.name == name) return v.isNumber ? std::to_string(v.number) : v.text;
+    return "";
+}
+
+// What the list must show of a realistic entry under the two options.
+bool Listed(const invfx::Entry& e, bool showSystem, bool hideBogus)
+{
+    if (ValueText(e, "UninstallString").empty()) return false;
+    if (!showSystem && (ValueText(e, "DisplayName").empty() ||
+                        std::atol(ValueText(e, "SystemComponent").c_str()) != 0))
+        return false;
+    return !(hideBogus && (e.osUpdate || e.icon == IconMissingFiles));
 }
 
 std::string DecimalSeparator()
@@ -77,6 +96,44 @@ TEST_CASE("the list options filter the entries")
         // by its key name either way.
         CHECK(m.grid().CellText(r, m.nameCol()).rfind("<<Bare>>", 0) == 0);
     }
+}
+
+TEST_CASE("the realistic set under each option pair, with its icons and sizes")
+{
+    const std::vector<invfx::Entry> table = invfx::SeedTable();
+    MainWindow m;
+    for (int showSystem = 0; showSystem <= 1; ++showSystem) {
+        for (int hideBogus = 0; hideBogus <= 1; ++hideBogus) {
+            CAPTURE(showSystem);
+            CAPTURE(hideBogus);
+            m.w.chkSystem->SetValue(showSystem);
+            m.w.chkSystem2->SetValue(hideBogus);
+            std::vector<std::string> keys;
+            int ownIcons = 0;
+            for (const invfx::Entry& e : table) {
+                if (!Listed(e, showSystem, hideBogus)) continue;
+                keys.push_back(e.key);
+                if (e.icon >= invfx::kOwnIcon) ++ownIcons;
+            }
+            CHECK(lt::Sorted(lt::RowKeys(m.grid())) == lt::Sorted(keys));
+            CHECK(m.w.Imgl.ImageCount() == 9 + ownIcons);
+
+            for (int r = 1; r <= m.grid().Rows(); ++r) {
+                for (const invfx::Entry& e : table) {
+                    if (e.key != lt::RowKey(m.grid(), r)) continue;
+                    CAPTURE(e.key);
+                    CHECK(m.grid().CellItemData(r, m.sizeCol()) == e.sizeKB);
+                    CHECK(m.grid().CellText(r, m.sizeCol()).empty() == (e.sizeKB == 0));
+                    const int img = m.grid().CellIcon(r, m.nameCol());
+                    if (e.icon >= invfx::kOwnIcon)
+                        CHECK(img >= 9);
+                    else
+                        CHECK(img == e.icon);
+                }
+            }
+        }
+    }
+    invfx::Reset();
 }
 
 TEST_CASE("the options saved at the last close apply to the first list")
