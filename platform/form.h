@@ -259,7 +259,8 @@ public:
     void Create() override;
     void SetReadOnly(bool ro);
     std::string Text() const override;
-    void SetText(const std::string& text) override;  // raises Change
+    // Raises Change once the window exists; a text set before is designed.
+    void SetText(const std::string& text) override;
     std::function<void()> Change;
     std::function<void()> GotFocus;
     std::function<void()> LostFocus;
@@ -324,6 +325,7 @@ public:
     std::function<void()> Tick;
     // The form's window exists: start the timer if it is enabled.
     void Start();
+    void Create() override { Start(); }
 
 private:
     friend class Form;
@@ -382,7 +384,8 @@ public:
     const std::vector<Control*>& Controls() const { return order_; }
     Control* FindControl(const std::string& name, int index = -1) const;
 
-    // Adds a control; called from the subclass's constructor.
+    // Adds a control; called from the subclass's constructor. A control
+    // added once the window exists gets its own window at once.
     template <class T, class... Args>
     T& Add(Args&&... args)
     {
@@ -390,6 +393,7 @@ public:
         T& ref = *c;
         order_.push_back(c.get());
         owned_.push_back(std::move(c));
+        if (hwnd_) ref.Create();
         return ref;
     }
 

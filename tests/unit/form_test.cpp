@@ -1,5 +1,6 @@
 #include <doctest.h>
 #include <windows.h>
+#include <olectl.h>
 #include <shlobj.h>
 
 #include <cstring>
@@ -142,6 +143,24 @@ struct Canvas {
     }
 };
 
+// One shown form for the tests that need a visible, active window: under
+// Wine without a window manager every shown window costs seconds when it goes.
+TestForm& ShownForm()
+{
+    static TestForm* f = [] {
+        auto* form = new TestForm;
+        form->CreateForm("Shown", 400, 300);
+        form->Show();
+        return form;
+    }();
+    SetForegroundWindow(f->Hwnd());
+    f->edit->Change = nullptr;
+    f->edit->GotFocus = nullptr;
+    f->edit->LostFocus = nullptr;
+    f->edit->SetText("");
+    return *f;
+}
+
 COLORREF PixelOfRender(ui::PictureBox& box, int x, int y)
 {
     Canvas canvas(box.Width(), box.Height());
@@ -150,6 +169,26 @@ COLORREF PixelOfRender(ui::PictureBox& box, int x, int y)
 }
 
 }  // namespace
+
+TEST_CASE("the last form that quits on close posts WM_QUIT")
+{
+    // First in the file: later tests keep shown forms to the end of the run.
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    {
+        TestForm f;
+        f.QuitOnClose = true;
+        REQUIRE(f.CreateForm("Quit", 100, 100));
+        TestForm other;
+        REQUIRE(other.CreateForm("Other", 100, 100));
+        REQUIRE(f.Close());
+        CHECK_FALSE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+        other.QuitOnClose = true;
+        REQUIRE(other.Close());
+    }
+    CHECK(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
 
 TEST_CASE("a form makes its window and the controls' windows in definition order")
 {
@@ -213,11 +252,18 @@ TEST_CASE("a control array is found by name and index")
     CHECK(f.FindControl("txtLink", 2) == f.Controls()[1]);
     CHECK(f.FindControl("txtLink", 1)->Index() == 1);
     CHECK(f.FindControl("txtLink", 0) == nullptr);
+
+    // A member loaded later gets its window at once.
+    auto& late = f.Add<ui::TextBox>("txtLink", nullptr, 0);
+    CHECK(f.FindControl("txtLink", 0) == &late);
+    REQUIRE(late.Hwnd());
+    CHECK(GetParent(late.Hwnd()) == f.Hwnd());
 }
 
 TEST_CASE("Form_Resize comes on Show and on a size change")
 {
-    TestForm f;
+    // Kept to the end of the run, as ShownForm is.
+    TestForm& f = *new TestForm;
     REQUIRE(f.CreateForm("Resize", 300, 200));
     CHECK(f.resizes == 0);  // none while the window is being made
     f.Show();
@@ -229,13 +275,13 @@ TEST_CASE("Form_Resize comes on Show and on a size change")
     MoveWindow(f.Hwnd(), w.left, w.top, w.right - w.left + 40, w.bottom - w.top + 30, TRUE);
     CHECK(f.resizes == before + 1);
     CHECK(f.ScaleWidth() == 340);
+    f.Hide();
 }
 
 TEST_CASE("closing asks QueryUnload; a refusal keeps the window and skips Unload")
 {
     TestForm f;
     REQUIRE(f.CreateForm("Close", 300, 200));
-    f.Show();
     f.refuseClose = true;
     SendMessageA(f.Hwnd(), WM_CLOSE, 0, 0);
     CHECK(f.queries == 1);
@@ -256,25 +302,6 @@ TEST_CASE("closing asks QueryUnload; a refusal keeps the window and skips Unload
     CHECK(f.paneButton->Hwnd() == nullptr);
     CHECK_FALSE(IsWindow(button));
     CHECK_FALSE(f.Close());  // nothing left to close
-}
-
-TEST_CASE("the last form that quits on close posts WM_QUIT")
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
-    {
-        TestForm f;
-        f.QuitOnClose = true;
-        REQUIRE(f.CreateForm("Quit", 100, 100));
-        TestForm other;
-        REQUIRE(other.CreateForm("Other", 100, 100));
-        REQUIRE(f.Close());
-        CHECK_FALSE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
-        other.QuitOnClose = true;
-        REQUIRE(other.Close());
-    }
-    CHECK(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
 TEST_CASE("check box: a changed Value raises Click once, a user's click toggles")
@@ -386,13 +413,11 @@ TEST_CASE("text box styles follow its settings")
 
 TEST_CASE("focus events of a text box")
 {
-    TestForm f;
+    TestForm& f = ShownForm();
+    f.paneButton->SetFocus();
     int got = 0, lost = 0;
     f.edit->GotFocus = [&] { ++got; };
     f.edit->LostFocus = [&] { ++lost; };
-    REQUIRE(f.CreateForm("Focus", 300, 200));
-    f.Show();
-    SetForegroundWindow(f.Hwnd());
     f.edit->SetFocus();
     CHECK(got == 1);
     f.paneButton->SetFocus();
@@ -696,9 +721,8 @@ TEST_CASE("dropped files reach the control under the drop, else the form")
 
 TEST_CASE("a modal form disables its owner until it closes; pumping works inside")
 {
-    TestForm owner;
-    REQUIRE(owner.CreateForm("Owner", 300, 200));
-    owner.Show();
+    TestForm& owner = ShownForm();
+    owner.ticker->SetEnabled(false);
     TestForm dialog;
     REQUIRE(dialog.CreateForm("Modal", 200, 100, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0,
                               owner.Hwnd()));
@@ -721,4 +745,56 @@ TEST_CASE("a modal form disables its owner until it closes; pumping works inside
     CHECK(dialog.unloads == 1);
     CHECK(IsWindowEnabled(owner.Hwnd()));
     CHECK(ownerTicks >= 1);  // the owner's timers ran meanwhile
+    owner.ticker->SetEnabled(false);
+    owner.ticker->Tick = nullptr;
+}
+
+TEST_CASE("Tab moves the focus to the next control")
+{
+    TestForm& f = ShownForm();
+    f.edit->SetFocus();
+    REQUIRE(GetFocus() == f.edit->Hwnd());
+    PostMessageA(f.edit->Hwnd(), WM_KEYDOWN, VK_TAB, 0);
+    ui::DoEvents();
+    HWND focus = GetFocus();
+    CHECK(focus != f.edit->Hwnd());
+    CHECK((focus == f.option->Hwnd() || focus == f.paneButton->Hwnd()));
+    CHECK(f.edit->Text().empty());  // no tab character typed
+}
+
+TEST_CASE("a control's mouse icon is the cursor over it")
+{
+    PICTDESC pd = {};
+    pd.cbSizeofstruct = sizeof pd;
+    pd.picType = PICTYPE_ICON;
+    pd.icon.hicon = CopyIcon(LoadCursorA(nullptr, IDC_HAND));
+    IPictureDisp* disp = nullptr;
+    REQUIRE(SUCCEEDED(OleCreatePictureIndirect(&pd, IID_IPictureDisp, TRUE, reinterpret_cast<void**>(&disp))));
+    auto hand = std::make_shared<ui::Picture>(disp);
+
+    TestForm& f = ShownForm();
+    f.edit->SetMouseIcon(hand);
+    f.clickArea->SetMouseIcon(hand);
+    CHECK(f.edit->MouseCursor() == pd.icon.hicon);
+
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    CHECK(SendMessageA(f.edit->Hwnd(), WM_SETCURSOR, reinterpret_cast<WPARAM>(f.edit->Hwnd()),
+                       MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)) == TRUE);
+    CHECK(GetCursor() == pd.icon.hicon);
+
+    // The windowless image: the form sets it while the pointer is over it.
+    POINT pt = {30, 160};
+    ClientToScreen(f.Hwnd(), &pt);
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    if (SetCursorPos(pt.x, pt.y)) {
+        SendMessageA(f.Hwnd(), WM_SETCURSOR, reinterpret_cast<WPARAM>(f.Hwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        CHECK(GetCursor() == pd.icon.hicon);
+    }
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    pt = {300, 280};
+    ClientToScreen(f.Hwnd(), &pt);
+    if (SetCursorPos(pt.x, pt.y)) {
+        SendMessageA(f.Hwnd(), WM_SETCURSOR, reinterpret_cast<WPARAM>(f.Hwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        CHECK(GetCursor() != pd.icon.hicon);
+    }
 }
