@@ -1,7 +1,5 @@
 #include "platform/form.h"
 
-#include <ole2.h>
-#include <olectl.h>
 #include <shellapi.h>
 
 #include <cstring>
@@ -185,14 +183,7 @@ void Control::SetEnabled(bool v)
 void Control::SetMouseIcon(PicturePtr picture)
 {
     mouseIcon_ = std::move(picture);
-    cursor_ = nullptr;
-    if (!mouseIcon_ || !mouseIcon_->Disp()) return;
-    IPicture* pic = nullptr;
-    if (SUCCEEDED(mouseIcon_->Disp()->QueryInterface(IID_IPicture, reinterpret_cast<void**>(&pic)))) {
-        OLE_HANDLE h = 0;
-        if (SUCCEEDED(pic->get_Handle(&h))) cursor_ = reinterpret_cast<HCURSOR>(static_cast<UINT_PTR>(h));
-        pic->Release();
-    }
+    cursor_ = mouseIcon_ ? static_cast<HCURSOR>(mouseIcon_->Handle()) : nullptr;
 }
 
 HCURSOR Control::MouseCursor() const { return cursor_; }
