@@ -36,13 +36,20 @@ void frmAppWiz::PopulateUninstall()
     ClearDetails();
 
     // The list keeps only icons of rows it still shows.
-    const int images = Imgl.ImageCount();
-    for (int k = kBaseImages; k < images; ++k) Imgl.RemoveImage(kBaseImages + 1);
+    auto trimImages = [this] {
+        const int images = Imgl.ImageCount();
+        for (int k = kBaseImages; k < images; ++k) Imgl.RemoveImage(kBaseImages + 1);
+    };
+    trimImages();
 
     sGrid->SetRedraw(false);
     txtSearch->SetEnabled(false);
     lblDisplayName->SetText(Localized(1));
     ui::DoEvents();
+    // A rebuild run during the pump (F5 pressed twice) has added its icons
+    // and switched redraw on again; this one starts over.
+    trimImages();
+    sGrid->SetRedraw(false);
     sGrid->Clear();
 
     const bool showSystem = chkSystem->Value() != 0;

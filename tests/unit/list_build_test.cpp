@@ -164,6 +164,13 @@ TEST_CASE("the image list holds the base images and one per row with an own icon
     for (int i = 0; i < 3; ++i) lt::PressKey(m.grid(), VK_F5);
     CHECK(m.w.Imgl.ImageCount() == 9 + 3);
 
+    // F5 pressed again while a rebuild pumps its messages.
+    PostMessageA(m.grid().ListHwnd(), WM_KEYDOWN, VK_F5, 0);
+    m.w.PopulateUninstall();
+    CHECK(m.w.Imgl.ImageCount() == 9 + 3);
+    CHECK(m.grid().Rows() == 4);
+    CHECK(m.grid().Redraw());
+
     m.w.chkSystem->SetValue(1);  // the nameless entry with its icon comes in
     CHECK(m.w.Imgl.ImageCount() == 9 + 4);
     m.w.chkSystem->SetValue(0);
