@@ -286,6 +286,7 @@ std::string FormatSizeNumber(double v)
 {
     if (!IsFinite(v))
         return "";
+    // Halves go away from zero, as number patterns round.
     Decimal d = Significant15(v);
     CutDigits(d, d.point + 2);
     std::string whole = "0", frac = "00";

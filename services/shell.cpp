@@ -128,6 +128,11 @@ std::string GetProgramFilesDir()
 
 HICON ExtractFileIcon(const std::string& path, long index, bool large)
 {
+    return ExtractFileIconFrom(path, index, large, true);
+}
+
+HICON ExtractFileIconFrom(const std::string& path, long index, bool large, bool useSized)
+{
     HICON icon = nullptr;
     if (large) {
         // Not exported by the shell of Windows 98.
@@ -135,7 +140,7 @@ HICON ExtractFileIcon(const std::string& path, long index, bool large)
         HMODULE shell32 = GetModuleHandleA("shell32.dll");
         if (!shell32)
             shell32 = LoadLibraryA("shell32.dll");
-        auto extract = shell32 ? reinterpret_cast<ExtractIconsW>(
+        auto extract = shell32 && useSized ? reinterpret_cast<ExtractIconsW>(
                                      reinterpret_cast<void*>(GetProcAddress(shell32, "SHExtractIconsW")))
                                : nullptr;
         if (extract) {

@@ -17,6 +17,8 @@ std::string GetProgramFilesDir();
 // SHExtractIconsW gives none), small the system's small size. 0 for none;
 // the caller destroys the handle.
 HICON ExtractFileIcon(const std::string& path, long index, bool large);
+// The same; useSized false behaves as on a shell without SHExtractIconsW.
+HICON ExtractFileIconFrom(const std::string& path, long index, bool large, bool useSized);
 
 void ShellOpen(const std::string& target);
 

@@ -146,6 +146,16 @@ TEST_CASE("ExtractFileIcon: 48 pixels large, the small size small, by index")
         CHECK(Square(CentreColour(little, small)) == index);
         DestroyIcon(little);
     }
+    // Without SHExtractIconsW the large icon has the system's large size.
+    int big = GetSystemMetrics(SM_CXICON);
+    HICON plain = ExtractFileIconFrom(exe, 1, true, false);
+    REQUIRE(plain);
+    CHECK(IconSize(plain).cx == big);
+    CHECK(IconSize(plain).cy == big);
+    CHECK(Square(CentreColour(plain, big)) == 1);
+    DestroyIcon(plain);
+    CHECK(ExtractFileIconFrom(exe, 3, true, false) == nullptr);
+
     // A negative index is the icon's resource id.
     HICON byId = ExtractFileIcon(exe, -3, false);
     REQUIRE(byId);
