@@ -87,7 +87,12 @@ frmAppWiz::~frmAppWiz()
 bool frmAppWiz::Create()
 {
     // Clipping the children keeps the band's block transfer off the search box.
-    return CreateForm("5", kClientWidth, kClientHeight, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN);
+    if (!CreateForm("5", kClientWidth, kClientHeight, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN)) return false;
+    // The options' captions wrap onto a second line in longer languages.
+    for (ui::CheckBox* c : {chkSystem, chkSystem2}) {
+        if (HWND h = c->Hwnd()) SetWindowLongA(h, GWL_STYLE, GetWindowLongA(h, GWL_STYLE) | BS_MULTILINE);
+    }
+    return true;
 }
 
 void frmAppWiz::DefineControls()
