@@ -3,7 +3,6 @@
 // and the first scan.
 #include <windows.h>
 
-#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -31,14 +30,24 @@ void Step(F&& f)
     }
 }
 
-// The id after "#", as the leading number of the rest; "#" alone asks for 0.
+// The leading number of a text; 0 when there is none.
+long IdOf(const std::string& text)
+{
+    long n = 0;
+    return convert::ToLong(convert::Val(text), &n) ? n : 0;
+}
+
+// The id after "#"; "#" alone asks for 0.
 bool HashId(const std::string& text, long* id)
 {
     if (text.empty() || text[0] != '#') return false;
-    long n = 0;
-    if (!convert::ToLong(convert::Val(text.substr(1)), &n)) n = 0;
-    *id = n;
+    *id = IdOf(text.substr(1));
     return true;
+}
+
+HBITMAP LoadBitmapNamed(HINSTANCE inst, LPCSTR name)
+{
+    return static_cast<HBITMAP>(LoadImageA(inst, name, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
 }
 
 HICON LoadIconAt(int id, int cx, int cy, UINT flags)
@@ -94,9 +103,9 @@ void frmAppWiz::Form_Init()
     PreviouslySelected = -1;
 
     Step([&] {
-        PaneHeaderPicture = LoadBitmapA(inst, MAKEINTRESOURCEA(kPaneHeaderBitmap));
-        TopBandPicture = LoadBitmapA(inst, "TOP");
-        if (HBITMAP glyph = LoadBitmapA(inst, "SEARCH")) imgSearch->SetPicture(glyph, true);
+        PaneHeaderPicture = LoadBitmapNamed(inst, MAKEINTRESOURCEA(kPaneHeaderBitmap));
+        TopBandPicture = LoadBitmapNamed(inst, "TOP");
+        if (HBITMAP glyph = LoadBitmapNamed(inst, "SEARCH")) imgSearch->SetPicture(glyph, true);
     });
 
     for (int n = 0; n < kBaseIconCount; ++n) {
@@ -110,7 +119,7 @@ void frmAppWiz::Form_Init()
 
     Step([&] { FixFontCharset(FontRef()); });
     LocalizeControls();
-    Step([&] { SetCaption(Localized(std::atol(Caption().c_str()))); });
+    Step([&] { SetCaption(Localized(IdOf(Caption()))); });
 
     Step([&] { SetUpTopBand(); });
 
