@@ -38,8 +38,12 @@ start)
     wineboot -i >"$state/wineboot.log" 2>&1 || { echo "wineboot failed" >&2; exit 1; }
     wineserver -p
     wine reg add 'HKCU\Software\Wine' /v Version /d win98 /f >/dev/null 2>&1
-    # Every window is drawn in Tahoma; Wine does not find its own by itself.
-    for f in tahoma.ttf tahomabd.ttf; do
+    # Xvfb has no window manager; Wine's own frames spare a 2 s wait on every
+    # destroyed window and show the caption in screenshots.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    # Every window is drawn in Tahoma, and caption buttons in Marlett; Wine
+    # does not find its own fonts by itself.
+    for f in tahoma.ttf tahomabd.ttf marlett.ttf; do
         [ -f /usr/share/wine/fonts/$f ] && cp /usr/share/wine/fonts/$f "$prefix/drive_c/windows/Fonts/"
     done
     cat >"$state/env" <<EOT
