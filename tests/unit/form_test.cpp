@@ -308,7 +308,11 @@ TEST_CASE("check box: a changed Value raises Click once, a user's click toggles"
 {
     TestForm f;
     int clicks = 0;
-    f.option->Click = [&] { ++clicks; };
+    std::vector<int> seen;  // the value as each Click finds it
+    f.option->Click = [&] {
+        ++clicks;
+        seen.push_back(f.option->Value());
+    };
     f.option->SetValue(1);  // before the window: kept and shown on creation
     CHECK(clicks == 1);
     REQUIRE(f.CreateForm("Check", 300, 200));
@@ -326,6 +330,7 @@ TEST_CASE("check box: a changed Value raises Click once, a user's click toggles"
     CHECK(clicks == 3);
     CHECK(f.option->Value() == 1);
     CHECK(SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    CHECK(seen == std::vector<int>{1, 0, 1});  // toggled before Click runs
 }
 
 TEST_CASE("button click in a picture box reaches its handler")
@@ -371,6 +376,12 @@ TEST_CASE("text box: Change for code and typing, keys through the subclass")
     f.edit->SetText("");
     CHECK(f.edit->Text().empty());
     CHECK(changes == 3);
+
+    int clicks = 0;
+    f.edit->Click = [&] { ++clicks; };
+    SendMessageA(e, WM_LBUTTONDOWN, MK_LBUTTON, At(3, 3));
+    SendMessageA(e, WM_LBUTTONUP, 0, At(3, 3));
+    CHECK(clicks == 1);
 }
 
 TEST_CASE("text box styles follow its settings")
