@@ -104,7 +104,7 @@ void frmAppWiz::SetUpTopBand()
 
     OSVERSIONINFOA vi = {};
     vi.dwOSVersionInfoSize = sizeof vi;
-    if (GetVersionExA(&vi) && HidesInstallActions(vi.dwPlatformId, ui::CommandLine())) {
+    if (GetVersionExA(&vi) && HidesInstallActions(vi.dwPlatformId, ui::CommandArgs())) {
         TopButtons[1].Left = kOutOfSight;
         TopButtons[3].Left = kOutOfSight;
         LayOutTopButton(2, kButtonTop);
