@@ -86,6 +86,9 @@ frmAppWiz::~frmAppWiz()
 
 bool frmAppWiz::Create()
 {
+    // The band, the list and the pane cover the client area; filling it first
+    // only makes the band flicker while the window is sized.
+    EraseBackground = false;
     // Clipping the children keeps the band's block transfer off the search box.
     if (!CreateForm("5", kClientWidth, kClientHeight, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN)) return false;
     // The options' captions wrap onto a second line in longer languages.

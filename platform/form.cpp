@@ -671,6 +671,7 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         if (!creating_) Form_Resize();
         return 0;
     case WM_ERASEBKGND: {
+        if (!EraseBackground) return 1;
         RECT r;
         GetClientRect(hwnd, &r);
         HBRUSH b = CreateSolidBrush(ResolveColor(BackColor));

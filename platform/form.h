@@ -401,6 +401,10 @@ public:
     // loop ends with PostQuitMessage.
     bool QuitOnClose = true;
 
+    // False for a form whose own painting and children cover its whole client
+    // area: the background is then not filled first, which would flicker.
+    bool EraseBackground = true;
+
 protected:
     // Events. Coordinates are client pixels, as the mouse events report them.
     // Form_QueryUnload's unloadMode: 0 the close box or system menu, 1 code.
