@@ -1,0 +1,58 @@
+#pragma once
+// Rollback of a traced installation: the copies kept in %windir%\rollback
+// are queued in the [rename] section of wininit.ini, which Windows carries
+// out at its next start, after the user has confirmed. Also the deletion
+// of the rollback folder that the wizard and the main window share.
+#include <windows.h>
+
+#include <string>
+
+namespace keys {
+// Value "Name": the installation that a rollback would undo.
+constexpr const char* Rollback = "Software\\Microsoft\\Windows\\CurrentVersion\\Rollback";
+}
+
+// Asks for confirmation (the shell's own dialog where it has one, else a
+// message box of ours) and queues the rollback on yes. No owner window.
+void ShowRollbackDialog();
+
+// Dialog procedure of the shell's confirmation; always answers 0.
+INT_PTR CALLBACK RollbackDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+
+// Queues the restore of the rollback folder and offers the restart.
+void DoRollback();
+
+// One [rename] line per copy in folder (no trailing backslash) whose name
+// is a file in the Windows folder or in its folder "system".
+void QueueRestore(const std::string& folder);
+
+// Writes "short destination=short source" into [rename] of wininit.ini;
+// nothing when either path has no short form.
+void QueueRename(const std::string& source, const std::string& destination);
+
+// The environment's windir with one backslash appended.
+std::string WinDirSlash();
+
+// The 8.3 form of an existing path; "" when there is none below 255 characters.
+std::string ShortPath(const std::string& path);
+
+// The confirmation text: every "%1" replaced by name, cut to 255 characters.
+std::string RollbackText(const std::string& text, const std::string& name);
+
+// %windir%\rollback, or "" when windir is not an absolute folder path.
+std::string RollbackFolder();
+
+// Starts the deletion of the rollback folder in a hidden command
+// interpreter without waiting; where none can be started, deletes the
+// folder's files and the folder at once.
+void DeleteRollbackFolder();
+
+// Waits (pumping messages, bounded) for a deletion that
+// DeleteRollbackFolder started, then removes what it left. Call before new
+// copies go into the folder.
+void WaitForRollbackDeletion();
+
+// The flat deletion itself: only the files directly in folder, then the
+// folder; refused unless folder is exactly RollbackFolder() and a real
+// folder (not a link). True when the folder is gone afterwards.
+bool RemoveRollbackFolderNow(const std::string& folder);
