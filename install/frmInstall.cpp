@@ -351,7 +351,7 @@ void frmInstall::tmrCD_Timer()
 
 void frmInstall::Form_OLEDragDrop(const std::vector<std::string>& files)
 {
-    if (!files.empty()) txtPath->SetText(files.front());
+    if (!files.empty() && !files.front().empty()) txtPath->SetText(files.front());
 }
 
 void frmInstall::imgSetup_OLEDragDrop(const std::vector<std::string>& files) { Form_OLEDragDrop(files); }
