@@ -17,12 +17,14 @@
 
 namespace inst {
 
-inline std::string WinDir()
+inline std::string GetEnvVar(const char* name)
 {
     char buf[MAX_PATH] = {};
-    GetEnvironmentVariableA("windir", buf, sizeof buf);
+    GetEnvironmentVariableA(name, buf, sizeof buf);
     return buf;
 }
+
+inline std::string WinDir() { return GetEnvVar("windir"); }
 
 inline std::string RollbackDir() { return WinDir() + "\\rollback"; }
 inline std::string WininitPath() { return WinDir() + "\\wininit.ini"; }
@@ -114,6 +116,31 @@ bool WaitFor(F done, DWORD ms = 10000)
     return true;
 }
 
+// Starts a Unix tool (Wine starts Unix programs); Wine cannot wait on it,
+// so the caller waits for its effect.
+inline bool RunUnix(const std::string& tool, const std::string& args)
+{
+    std::string cmd = tool + " " + args;
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi;
+    if (!CreateProcessA(("Z:\\bin\\" + tool).c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+        return false;
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return true;
+}
+
+// The Unix path of a path below C:\ in the prefix.
+inline std::string UnixPathOnC(const std::string& belowC)
+{
+    std::string p = belowC;
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    return GetEnvVar("WINEPREFIX") + "/drive_c/" + p;
+}
+
 // Answers the next message boxes of this thread, in order, from inside
 // their modal loops, and keeps what they showed.
 class Boxes {
@@ -122,7 +149,7 @@ public:
         std::string text, caption;
         bool defaultIsNo = false;
         bool hasIcon = false;
-        HICON icon = nullptr;
+        HWND owner = nullptr;
     };
     explicit Boxes(std::vector<int> answers) : answers_(std::move(answers))
     {
@@ -165,12 +192,12 @@ private:
         char buf[2048] = {};
         GetWindowTextA(box, buf, sizeof buf);
         s.caption = buf;
+        s.owner = GetWindow(box, GW_OWNER);
         for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
             GetClassNameA(c, buf, sizeof buf);
             if (lstrcmpiA(buf, "Static") != 0) continue;
             if ((GetWindowLongA(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
                 s.hasIcon = true;
-                s.icon = reinterpret_cast<HICON>(SendMessageA(c, STM_GETICON, 0, 0));
                 continue;
             }
             GetWindowTextA(c, buf, sizeof buf);

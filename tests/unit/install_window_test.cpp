@@ -55,22 +55,6 @@ void Drop(HWND w, const std::vector<std::string>& files, POINT pt)
     SendMessageA(w, WM_DROPFILES, reinterpret_cast<WPARAM>(mem), 0);
 }
 
-// Starts a Unix tool (Wine starts Unix programs); Wine cannot wait on it,
-// so the caller waits for its effect.
-bool RunUnix(const std::string& tool, const std::string& args)
-{
-    std::string cmd = tool + " " + args;
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi;
-    if (!CreateProcessA(("Z:\\bin\\" + tool).c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi))
-        return false;
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    return true;
-}
-
 // Drive R: mapped onto a fresh test folder through the prefix's
 // dosdevices links, as Wine maps its drives; unmapped at the end.
 struct MappedDrive {
@@ -82,7 +66,7 @@ struct MappedDrive {
         const std::string prefix = ui::Environ("WINEPREFIX");
         REQUIRE_FALSE(prefix.empty());
         link = prefix + "/dosdevices/r:";
-        REQUIRE(RunUnix("ln", "-sfn \"" + prefix + "/drive_c/sorvanta-tests/medium\" \"" + link + "\""));
+        REQUIRE(inst::RunUnix("ln", "-sfn \"" + prefix + "/drive_c/sorvanta-tests/medium\" \"" + link + "\""));
         inst::WriteFile(folder + "probe.txt", "x");
         REQUIRE(inst::WaitFor([] { return inst::Exists("R:\\probe.txt"); }, 5000));
         inst::Remove(folder + "probe.txt");
@@ -90,7 +74,7 @@ struct MappedDrive {
     ~MappedDrive()
     {
         SetCurrentDirectoryA("C:\\");
-        if (RunUnix("rm", "-f \"" + link + "\"")) inst::WaitFor([] { return !inst::Exists("R:\\"); }, 5000);
+        if (inst::RunUnix("rm", "-f \"" + link + "\"")) inst::WaitFor([] { return !inst::Exists("R:\\"); }, 5000);
     }
 };
 
