@@ -348,6 +348,7 @@ TEST_CASE("closing asks text 95 only while an installer is traced")
     {
         Wizard z;
         inst::Boxes boxes({IDNO});
+        CHECK(SendMessageA(z.hwnd(), WM_QUERYENDSESSION, 0, 0) == TRUE);
         SendMessageA(z.hwnd(), WM_CLOSE, 0, 0);
         CHECK(z.w.Hwnd() == nullptr);
         CHECK(boxes.Answered() == 0);
@@ -368,6 +369,14 @@ TEST_CASE("closing asks text 95 only while an installer is traced")
             CHECK(boxes.seen[0].hasIcon);
         }
         CHECK(z.w.Hwnd() != nullptr);
+        CHECK(z.w.Tracing());
+        {
+            // Windows shutting down asks the same question.
+            inst::Boxes boxes({IDNO});
+            CHECK(SendMessageA(z.hwnd(), WM_QUERYENDSESSION, 0, 0) == FALSE);
+            REQUIRE(boxes.Answered() == 1);
+            CHECK(boxes.seen[0].text == Res(95));
+        }
         CHECK(z.w.Tracing());
         {
             inst::Boxes boxes({IDYES});
