@@ -143,6 +143,10 @@ private:
     void LocalizeControls();
     void SetUpTopBand();
     void LayOutTopButton(int Index, long Left);
+    // The top band's actions, by button: 1, 2 and 3.
+    void InstallNewProgram();
+    void WindowsComponents();
+    void RollbackInstallation();
     HICON windowIconSmall_ = nullptr;
     HICON windowIconBig_ = nullptr;
     HBITMAP lineStripe_ = nullptr;

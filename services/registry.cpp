@@ -13,13 +13,20 @@ constexpr DWORD kBufferSize = 2048;
 const char* const kProtected[] = {
     "software\\classes",
     "software\\clients",
+    "software\\description",
     "software\\microsoft",
     "software\\microsoft\\windows",
     "software\\microsoft\\windows\\currentversion",
     "software\\microsoft\\windows\\currentversion\\uninstall",
     "software\\microsoft\\windows nt",
     "software\\microsoft\\windows nt\\currentversion",
+    "software\\odbc",
     "software\\policies",
+    "software\\program groups",
+    "software\\registeredapplications",
+    "software\\secure",
+    "software\\windows 3.1 migration status",
+    "software\\wine",
     "software\\wow6432node",
 };
 

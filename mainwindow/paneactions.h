@@ -1,0 +1,40 @@
+#pragma once
+// Plain rules behind the details pane's actions: the web search request of
+// the publisher link, the command lines started for a program folder and
+// for the Windows Installer clean-up tool, the last guard before a folder
+// goes to the Recycle Bin, and the liveness test of a traced process.
+#include <string>
+
+// Percent-encodes text for a URL query value: letters, digits and "-_.~"
+// stay, every other byte (of the ANSI text) becomes %XX.
+std::string UrlEncode(const std::string& text);
+
+// base + "/search?q=" + the encoded query.
+std::string WebSearchRequest(const std::string& base, const std::string& query);
+
+// The search service of the setting "WebSearchAddress" in the cache key; a
+// value that is no http or https address gives the default.
+std::string WebSearchAddress();
+extern const char* const kDefaultWebSearchAddress;
+
+// "explorer.exe" and the folder in double quotes; "" for an empty folder or
+// one whose name would break the quoting.
+std::string ExplorerCommand(const std::string& folder);
+
+// The uninstall command runs the Windows Installer ("msiexec" in any case).
+bool IsWindowsInstallerEntry(const std::string& uninstallString);
+
+// The clean-up tool in appFolder with the switches "TW!" and the key name
+// as one quoted argument; "" when the key name holds a double quote.
+std::string MsizapCommand(const std::string& appFolder, const std::string& keyName);
+
+// True only for a folder that Cleanup may send to the Recycle Bin: an
+// existing absolute drive-letter folder that is no drive root, neither the
+// Windows folder, its system folders, Program Files, Common Files, the
+// user's profile or shell folders, TEMP or this program's folder, nor a
+// folder above any of them; no wildcards or quotes.
+bool MayRecycleFolder(const std::string& folder);
+
+// A started process counts as running while the system reports a version
+// for its id; id 0 would name the caller itself and never counts.
+bool ProcessRunning(long pid);

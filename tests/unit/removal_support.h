@@ -1,0 +1,199 @@
+#pragma once
+// Shared by the removal, cleanup, link and top-band action tests: stand-in
+// programs in the bin folder, a watcher that answers this thread's message
+// boxes from inside their modal loops, and waiting while messages run.
+#include <doctest.h>
+#include <windows.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "list_support.h"
+#include "support/appdriver.h"
+#include "support/fixtures.h"
+
+namespace act {
+
+// Pumps this thread's messages (timers tick, handlers run) until done()
+// holds or ms have passed; answers done().
+template <class Done>
+bool WaitUntil(Done done, DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start >= ms) return done();
+        app::Pause(10);
+    }
+    return true;
+}
+
+// The stand-in uninstaller and change program, with its arguments.
+inline std::string Uninstaller(const std::string& args)
+{
+    return "\"" + fx::BinDir() + "act_uninst.exe\" " + args;
+}
+
+inline std::string ReadFileText(const std::string& path)
+{
+    std::string text;
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return text;
+    char buf[4096];
+    DWORD got = 0;
+    while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got > 0) text.append(buf, got);
+    CloseHandle(f);
+    return text;
+}
+
+// The recording stand-in copied to path (a tool's name, in the bin folder
+// or elsewhere); it and its record are removed again at the end.
+struct Recorder {
+    std::string path;
+    explicit Recorder(const std::string& where) : path(where)
+    {
+        DeleteFileA(Log().c_str());
+        fx::CopyTo(fx::BinDir() + "act_record.exe", path);
+        REQUIRE(GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES);
+    }
+    ~Recorder()
+    {
+        // The copy may still be running for a moment.
+        for (int i = 0; i < 50 && !DeleteFileA(path.c_str()); ++i) Sleep(20);
+        DeleteFileA(Log().c_str());
+    }
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+    std::string Log() const { return path + ".cmdline"; }
+    // Each start's command line.
+    std::vector<std::string> Starts() const
+    {
+        std::vector<std::string> lines;
+        const std::string text = ReadFileText(Log());
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            lines.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+        return lines;
+    }
+    bool WaitStarted(DWORD ms = 5000) const
+    {
+        return WaitUntil([this] { return !Starts().empty(); }, ms);
+    }
+};
+
+// One dialog that the watcher met.
+struct Box {
+    std::string caption;
+    std::string text;
+    LPCSTR icon = nullptr;  // IDI_EXCLAMATION, IDI_HAND, IDI_ASTERISK, IDI_QUESTION or nullptr
+    int defaultButton = 0;  // the id of the default push button
+    bool messageBox = true; // false: another window of this thread, closed
+};
+
+// Answers every message box of this thread with answer (IDOK, IDYES,
+// IDNO) from a thread timer, which also ticks inside the box's modal loop.
+// With closeOthers, other visible windows owned by that window (a modal
+// wizard) get WM_CLOSE.
+class BoxWatcher {
+public:
+    explicit BoxWatcher(int answer, HWND closeOthersOf = nullptr)
+    {
+        s().answer = answer;
+        s().owner = closeOthersOf;
+        s().boxes.clear();
+        s().seen.clear();
+        timer_ = SetTimer(nullptr, 0, 30, Tick);
+    }
+    ~BoxWatcher() { KillTimer(nullptr, timer_); }
+    BoxWatcher(const BoxWatcher&) = delete;
+    BoxWatcher& operator=(const BoxWatcher&) = delete;
+    const std::vector<Box>& Boxes() const { return s().boxes; }
+    std::vector<Box> MessageBoxes() const
+    {
+        std::vector<Box> only;
+        for (const Box& b : s().boxes)
+            if (b.messageBox) only.push_back(b);
+        return only;
+    }
+
+private:
+    struct State {
+        int answer = IDOK;
+        HWND owner = nullptr;
+        std::vector<Box> boxes;
+        std::set<HWND> seen;
+    };
+    static State& s()
+    {
+        static State state;
+        return state;
+    }
+    static std::string TextOf(HWND w)
+    {
+        char buf[2048] = {};
+        GetWindowTextA(w, buf, sizeof buf);
+        return buf;
+    }
+    static std::string ClassOf(HWND w)
+    {
+        char cls[64] = {};
+        GetClassNameA(w, cls, sizeof cls);
+        return cls;
+    }
+    static LPCSTR IconOf(HWND box)
+    {
+        for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            if (lstrcmpiA(ClassOf(c).c_str(), "Static") != 0) continue;
+            if ((GetWindowLongA(c, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) continue;
+            HICON shown = reinterpret_cast<HICON>(SendMessageA(c, STM_GETICON, 0, 0));
+            for (LPCSTR id : {IDI_EXCLAMATION, IDI_HAND, IDI_ASTERISK, IDI_QUESTION})
+                if (shown && shown == LoadIconA(nullptr, id)) return id;
+        }
+        return nullptr;
+    }
+    static void Read(HWND box)
+    {
+        Box b;
+        b.caption = TextOf(box);
+        for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            const std::string cls = ClassOf(c);
+            if (lstrcmpiA(cls.c_str(), "Static") == 0 && (GetWindowLongA(c, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
+                b.text += TextOf(c);
+            if (lstrcmpiA(cls.c_str(), "Button") == 0 &&
+                (GetWindowLongA(c, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON)
+                b.defaultButton = GetDlgCtrlID(c);
+        }
+        b.icon = IconOf(box);
+        s().boxes.push_back(b);
+    }
+    static BOOL CALLBACK Visit(HWND w, LPARAM)
+    {
+        if (!IsWindowVisible(w) || s().seen.count(w)) return TRUE;
+        if (ClassOf(w) == "#32770") {
+            s().seen.insert(w);
+            Read(w);
+            HWND button = GetDlgItem(w, s().answer);
+            PostMessageA(w, WM_COMMAND, MAKEWPARAM(s().answer, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        } else if (s().owner && GetWindow(w, GW_OWNER) == s().owner) {
+            s().seen.insert(w);
+            Box b;
+            b.caption = TextOf(w);
+            b.messageBox = false;
+            s().boxes.push_back(b);
+            PostMessageA(w, WM_CLOSE, 0, 0);
+        }
+        return TRUE;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        EnumThreadWindows(GetCurrentThreadId(), Visit, 0);
+    }
+    UINT_PTR timer_ = 0;
+};
+
+}  // namespace act
