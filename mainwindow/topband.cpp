@@ -156,15 +156,9 @@ void frmAppWiz::Form_MouseUp(int /*Button*/, int /*Shift*/, float X, float Y)
         repaint = true;
         if (hidden) continue;
         switch (i) {
-        case 1:
-            // Install New Program: the guarded safe installation wizard goes here.
-            break;
-        case 2:
-            // Windows Components: starting the components setup goes here.
-            break;
-        case 3:
-            // Rollback installation: the guarded rollback confirmation goes here.
-            break;
+        case 1: InstallNewProgram(); break;
+        case 2: WindowsComponents(); break;
+        case 3: RollbackInstallation(); break;
         }
     }
     if (repaint) PaintTopBand();
