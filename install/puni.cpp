@@ -163,7 +163,10 @@ void DeleteRollbackFolder()
 {
     const std::string folder = RollbackFolder();
     if (folder.empty()) return;
-    ui::StartResult r = ui::StartProcess("command.com /c deltree /Y %windir%\\rollback >nul", ui::WindowStyle::Hidden);
+    // The path goes in expanded: not every interpreter expands %windir% on
+    // its command line, and this is the path that was checked.
+    const std::string target = folder.find(' ') == std::string::npos ? folder : "\"" + folder + "\"";
+    ui::StartResult r = ui::StartProcess("command.com /c deltree /Y " + target + " >nul", ui::WindowStyle::Hidden);
     if (r.ok) {
         g_deletionPid = r.pid;
         return;
