@@ -182,13 +182,14 @@ LONG_PTR Inventory::FindAndExtractMeIcon(const std::string& KeyName, const std::
         }
     }
 
+    const std::string command = StripNulls(TallerPath);
     std::string folder;
     bool fromCommand = false;
-    if (convert::ToLower(TallerPath).compare(0, 11, "msiexec.exe") == 0)
+    if (convert::ToLower(command).compare(0, 11, "msiexec.exe") == 0)
         folder = InstallerFolder(KeyName);
-    if (folder.empty()) folder = FindLocation(KeyName, TallerPath);
+    if (folder.empty()) folder = FindLocation(KeyName, command);
     if (folder.empty() || KeyName.compare(0, 2, "98") == 0) {
-        folder = RemoveParams(TallerPath);
+        folder = RemoveParams(command);
         fromCommand = true;
     }
     if (!Contains(folder, "rundll") && !Contains(folder, "msiexec")) iconFile = folder;

@@ -51,6 +51,9 @@ TEST_CASE("install dates in every stored form")
         CAPTURE(c.stored.number);
         CHECK(DateOf(c.stored) == c.shown);
     }
+    char shortDate[80] = "";
+    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, shortDate, sizeof shortDate);
+    CAPTURE(shortDate);
     if (German()) {
         CHECK(DateOf({"InstallDate", "13.01.2007"}) == "2007-01-13");
     } else {
