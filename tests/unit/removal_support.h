@@ -28,6 +28,24 @@ bool WaitUntil(Done done, DWORD ms)
     return true;
 }
 
+// The list row of an entry, 0 when it is not listed.
+inline int RowOf(const ui::Grid& g, const std::string& key)
+{
+    for (int r = 1; r <= g.Rows(); ++r)
+        if (lt::RowKey(g, r) == key) return r;
+    return 0;
+}
+
+// Selects the entry's row as a click would, which fills the pane with it.
+inline void Select(lt::MainWindow& m, const std::string& key)
+{
+    const int row = RowOf(m.grid(), key);
+    REQUIRE(row > 0);
+    m.grid().SetSelectedRow(row);
+    m.w.sGrid_SelectionChange(row, 1);
+    REQUIRE(m.w.SelKeyName == key);
+}
+
 // The stand-in uninstaller and change program, with its arguments.
 inline std::string Uninstaller(const std::string& args)
 {
@@ -83,6 +101,55 @@ struct Recorder {
     bool WaitStarted(DWORD ms = 5000) const
     {
         return WaitUntil([this] { return !Starts().empty(); }, ms);
+    }
+};
+
+// Wine's Recycle Bin is the desktop trash of the Unix user, outside the
+// test prefix: at its end a test takes out again what it sent there from
+// C:\sorvanta-tests of this prefix, and nothing else.
+class TrashSweeper {
+public:
+    ~TrashSweeper()
+    {
+        const std::string home = HomeFolder();
+        const std::string ours = UnixPath(L"C:\\sorvanta-tests\\");
+        if (home.empty() || ours.empty()) return;
+        const std::string trash = home + "\\.local\\share\\Trash\\";
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((trash + "info\\*.trashinfo").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE) return;
+        do {
+            const std::string info = trash + "info\\" + fd.cFileName;
+            const std::string text = ReadFileText(info);
+            if (text.find("\nPath=" + ours) == std::string::npos) continue;
+            const std::string name = std::string(fd.cFileName).substr(0, std::string(fd.cFileName).size() - 10);
+            fx::RemoveTree(trash + "files\\" + name);
+            DeleteFileA(info.c_str());
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+
+private:
+    // The Unix home as a Windows path: WINEHOMEDIR is "\??\Z:\home\...".
+    static std::string HomeFolder()
+    {
+        char buf[MAX_PATH] = {};
+        const DWORD n = GetEnvironmentVariableA("WINEHOMEDIR", buf, MAX_PATH);
+        std::string h(buf, n < MAX_PATH ? n : 0);
+        if (h.compare(0, 4, "\\??\\") == 0) h.erase(0, 4);
+        return h;
+    }
+    static std::string UnixPath(const wchar_t* dos)
+    {
+        typedef char*(CDECL * ToUnix)(LPCWSTR);
+        auto toUnix = reinterpret_cast<ToUnix>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+        if (!toUnix) return "";
+        char* p = toUnix(dos);
+        if (!p) return "";
+        std::string s = p;
+        HeapFree(GetProcessHeap(), 0, p);
+        return s;
     }
 };
 

@@ -10,6 +10,8 @@
 #include "list_support.h"
 #include "removal_support.h"
 
+using act::RowOf;
+using act::Select;
 using act::Uninstaller;
 using act::WaitUntil;
 using lt::MainWindow;
@@ -27,22 +29,6 @@ std::vector<fx::Value> Entry(const std::string& name, const std::string& uninsta
                                 fx::Value("InstallLocation", "C:\\sorvanta-tests\\act-none")};
     if (!modify.empty()) v.push_back(fx::Value("ModifyPath", modify));
     return v;
-}
-
-int RowOf(const ui::Grid& g, const std::string& key)
-{
-    for (int r = 1; r <= g.Rows(); ++r)
-        if (lt::RowKey(g, r) == key) return r;
-    return 0;
-}
-
-void Select(MainWindow& m, const std::string& key)
-{
-    const int row = RowOf(m.grid(), key);
-    REQUIRE(row > 0);
-    m.grid().SetSelectedRow(row);
-    m.w.sGrid_SelectionChange(row, 1);
-    REQUIRE(m.w.SelKeyName == key);
 }
 
 // The state "traced": everything that could start another removal, a
