@@ -37,8 +37,7 @@ void frmAppWiz::PopulateUninstall()
 
     // The list keeps only icons of rows it still shows.
     auto trimImages = [this] {
-        const int images = Imgl.ImageCount();
-        for (int k = kBaseImages; k < images; ++k) Imgl.RemoveImage(kBaseImages + 1);
+        Imgl.RemoveFrom(kBaseImages + 1);
     };
     trimImages();
 

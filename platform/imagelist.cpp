@@ -13,7 +13,8 @@ void ImageList::Create(int cx, int cy, int colorBits)
     cx_ = cx;
     cy_ = cy;
     UINT flags = (colorBits == 24 ? ILC_COLOR24 : ILC_COLOR32) | ILC_MASK;
-    himl_ = ImageList_Create(cx, cy, flags, 8, 8);
+    // Grows in large steps: every growth copies the whole list.
+    himl_ = ImageList_Create(cx, cy, flags, 16, 64);
 }
 
 int ImageList::AddFromHandle(HANDLE image, int type)
@@ -30,6 +31,13 @@ bool ImageList::RemoveImage(int key)
 {
     if (!himl_ || key < 1 || key > ImageCount()) return false;
     return ImageList_Remove(himl_, key - 1) != FALSE;
+}
+
+bool ImageList::RemoveFrom(int key)
+{
+    if (!himl_ || key < 1 || key > ImageCount()) return false;
+    // One call instead of a removal per image, each of which moves the rest.
+    return ImageList_SetImageCount(himl_, static_cast<UINT>(key - 1)) != FALSE;
 }
 
 int ImageList::ImageCount() const

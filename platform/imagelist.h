@@ -23,6 +23,9 @@ public:
     // Removes the image with key k (1-based); later images move down one key.
     // A key outside 1..ImageCount does nothing and returns false.
     bool RemoveImage(int key);
+    // Removes image key and every image after it, as that many RemoveImage(key)
+    // calls would, in one step. A key outside 1..ImageCount does nothing.
+    bool RemoveFrom(int key);
     int ImageCount() const;
     // Draws image key at (x, y); false for a key outside the list.
     bool DrawImage(int key, HDC hdc, int x, int y) const;

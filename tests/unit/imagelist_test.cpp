@@ -127,3 +127,29 @@ TEST_CASE("Create empties the list and changes its size")
     CHECK(list.AddFromHandle(icon, 1) == 1);  // a 16 x 16 icon is scaled in
     DestroyIcon(icon);
 }
+
+TEST_CASE("RemoveFrom keeps the images before the key and takes new ones after")
+{
+    ui::ImageList list;
+    list.Create(16, 16);
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 4; ++i) {
+            HICON icon = SolidIcon(kColors[i]);
+            list.AddFromHandle(icon, 1);
+            DestroyIcon(icon);
+        }
+        // 2 kept, then 4 appended and trimmed again each round
+        CHECK(list.ImageCount() == (round == 0 ? 4 : 6));
+        CHECK(list.RemoveFrom(3));
+        REQUIRE(list.ImageCount() == 2);
+        CHECK(DrawnColor(list, 1) == kColors[0]);
+        CHECK(DrawnColor(list, 2) == kColors[1]);
+    }
+    CHECK_FALSE(list.RemoveFrom(3));  // past the end
+    CHECK_FALSE(list.RemoveFrom(0));
+    CHECK(list.ImageCount() == 2);
+    HICON icon = SolidIcon(kColors[3]);
+    CHECK(list.AddFromHandle(icon, 1) == 3);
+    DestroyIcon(icon);
+    CHECK(DrawnColor(list, 3) == kColors[3]);
+}

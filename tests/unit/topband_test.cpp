@@ -166,7 +166,8 @@ TEST_CASE("press, drag, hover and release change the buttons' looks")
     CheckStates(w, {0, 2, 0});
     mw::Mouse(h, WM_MOUSEMOVE, MK_LBUTTON, spaceX, 15);
     CheckStates(w, {0, 2, 0});
-    mw::Mouse(h, WM_LBUTTONUP, 0, c3.x, c3.y);
+    // Released on free band space: a release over a button would run its action.
+    mw::Mouse(h, WM_LBUTTONUP, 0, spaceX, 15);
     CheckStates(w, {0, 0, 0});
 
     mw::Mouse(h, WM_MOUSEMOVE, 0, c1.x, c1.y);
@@ -185,7 +186,7 @@ TEST_CASE("press, drag, hover and release change the buttons' looks")
     {
         mw::Mouse(h, WM_RBUTTONDOWN, MK_RBUTTON, c1.x, c1.y);
         CheckStates(w, {2, 0, 0});
-        mw::Mouse(h, WM_RBUTTONUP, 0, c1.x, c1.y);
+        mw::Mouse(h, WM_RBUTTONUP, 0, spaceX, 15);
         CheckStates(w, {0, 0, 0});
         mw::Mouse(h, WM_MBUTTONDOWN, MK_MBUTTON, c3.x, c3.y);
         CheckStates(w, {0, 0, 2});
@@ -444,7 +445,9 @@ TEST_CASE("the band is painted off-screen and copied to the window")
         CHECK(GetPixel(band, x, y) == plain);
         CHECK(GetPixel(band, b.Left, y + 1) == plainEdge);
         CHECK(Near(GetPixel(band, x, y + 1), Blend(RGB(128, 128, 128), plain, 0x70), 2));
-        mw::Mouse(h, WM_LBUTTONUP, 0, c.x, c.y);
+        // Released on free band space, so that no action runs.
+        const int spaceX = (w.TopButtons[3].Left + w.TopButtons[3].Width + w.shpSearch->Left()) / 2;
+        mw::Mouse(h, WM_LBUTTONUP, 0, spaceX, 15);
         CHECK(GetPixel(band, x, y) == plain);
     }
     SUBCASE("the window shows what was composed")
