@@ -136,6 +136,26 @@ TEST_CASE("an uninstaller that removes its entry: locked while traced, then the 
     CHECK_FALSE(m.w.tmrInst->Enabled());
 }
 
+TEST_CASE("the real window: Change/Remove starts the uninstaller, and the list loses its entry")
+{
+    lt::Seed({{"act-gone", Entry("Gone Soon", Uninstaller("remove 300 act-gone"))},
+              {"act-stays", Entry("Stays", Uninstaller("leave 0"))}});
+    app::Running r;
+    REQUIRE(app::Start(r));
+    REQUIRE(app::WaitListReady(r));
+    HWND list = app::ProgramList(r);
+    REQUIRE(app::ListCount(list) == 2);
+    REQUIRE(app::ListText(list, app::ListCurSel(list)).find("Gone Soon") != std::string::npos);
+    HWND button = app::FindByText(r.main, "Button", "Change/Remove");
+    REQUIRE(button);
+    app::Click(button, 5, 5);
+    CHECK(WaitUntil([&] { return !IsWindowEnabled(list); }, 3000));
+    CHECK(WaitUntil([&] { return IsWindowEnabled(list) && app::ListCount(list) == 1; }, 10000));
+    CHECK(app::ListText(list, 0).find("Stays") != std::string::npos);
+    // No trace is left, so closing asks nothing.
+    CHECK(app::Close(r));
+}
+
 TEST_CASE("the list is rebuilt at the first tick after the uninstaller ended, after 110 + 100 ms")
 {
     lt::Seed({{"act-gone", Entry("Gone Soon", Uninstaller("remove 0 act-gone"))},
