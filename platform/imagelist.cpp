@@ -22,8 +22,22 @@ int ImageList::AddFromHandle(HANDLE image, int type)
     if (type != 1 || !image) return 0;
     if (!himl_) Create(cx_, cy_);
     if (!himl_) return 0;
+    HICON icon = static_cast<HICON>(image);
+    int index = -1;
+    // The icon's own bitmaps, added as they are, cost a fraction of what
+    // ImageList_ReplaceIcon does (it draws the icon anew); that matters for
+    // a list of thousands. Other sizes and monochrome icons are drawn in.
+    ICONINFO ii = {};
+    if (GetIconInfo(icon, &ii)) {
+        BITMAP bm = {};
+        if (ii.hbmColor && ii.hbmMask && GetObjectA(ii.hbmColor, sizeof bm, &bm) &&
+            bm.bmWidth == cx_ && bm.bmHeight == cy_)
+            index = ImageList_Add(himl_, ii.hbmColor, ii.hbmMask);
+        if (ii.hbmColor) DeleteObject(ii.hbmColor);
+        if (ii.hbmMask) DeleteObject(ii.hbmMask);
+    }
     // -1 appends a copy; the caller's icon stays the caller's.
-    int index = ImageList_ReplaceIcon(himl_, -1, static_cast<HICON>(image));
+    if (index < 0) index = ImageList_ReplaceIcon(himl_, -1, icon);
     return index < 0 ? 0 : index + 1;
 }
 

@@ -43,14 +43,14 @@ struct Canvas {
     }
 };
 
-// A 16 x 16 icon filled with one colour.
-HICON SolidIcon(COLORREF color)
+// A size x size icon filled with one colour.
+HICON SolidIcon(COLORREF color, int size = 16)
 {
-    Canvas canvas(16, 16);
-    canvas.Fill(color, 16, 16);
+    Canvas canvas(size, size);
+    canvas.Fill(color, size, size);
     HBITMAP colorBmp = canvas.Take();
-    std::vector<BYTE> maskBits(16 * 2, 0);  // all opaque
-    HBITMAP mask = CreateBitmap(16, 16, 1, 1, maskBits.data());
+    std::vector<BYTE> maskBits(((size + 15) / 16) * 2 * size, 0);  // all opaque
+    HBITMAP mask = CreateBitmap(size, size, 1, 1, maskBits.data());
     ICONINFO ii = {};
     ii.fIcon = TRUE;
     ii.hbmColor = colorBmp;
@@ -152,4 +152,19 @@ TEST_CASE("RemoveFrom keeps the images before the key and takes new ones after")
     CHECK(list.AddFromHandle(icon, 1) == 3);
     DestroyIcon(icon);
     CHECK(DrawnColor(list, 3) == kColors[3]);
+}
+
+TEST_CASE("an icon of another size becomes one image of the list's size")
+{
+    ui::ImageList list;
+    list.Create(16, 16);
+    for (int size : {32, 48, 16}) {
+        CAPTURE(size);
+        HICON icon = SolidIcon(kColors[2], size);
+        const int key = list.AddFromHandle(icon, 1);
+        DestroyIcon(icon);
+        CHECK(key == list.ImageCount());
+        CHECK(DrawnColor(list, key) == kColors[2]);
+    }
+    CHECK(list.ImageCount() == 3);
 }
