@@ -33,6 +33,9 @@ double SystemComponentOf(const std::string& text)
 
 void frmAppWiz::PopulateUninstall()
 {
+    // A rebuild while an uninstaller is traced (an outside change noticed
+    // meanwhile) keeps the status text that the trace shows.
+    const std::string status = lblHelper->Text();
     ClearDetails();
 
     // The list keeps only icons of rows it still shows.
@@ -123,6 +126,14 @@ void frmAppWiz::PopulateUninstall()
         } catch (const ui::GridError&) {
         }
         txtSearch_Change();
+    }
+
+    // ...and must not unlock what Remove locked until Finish.
+    if (Uninstalling) {
+        sGrid->SetEnabled(false);
+        txtSearch->SetEnabled(false);
+        for (ui::Button* b : {cmdRemove, cmdChange, cmdChangeRemove}) b->SetVisible(false);
+        lblHelper->SetText(status);
     }
 }
 

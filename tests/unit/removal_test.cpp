@@ -136,6 +136,30 @@ TEST_CASE("an uninstaller that removes its entry: locked while traced, then the 
     CHECK_FALSE(m.w.tmrInst->Enabled());
 }
 
+TEST_CASE("a rebuild for an outside change while an uninstaller runs keeps the window locked")
+{
+    lt::Seed({{"act-slow", Entry("Slow Uninstaller", Uninstaller("leave 1500"))},
+              {"act-other", Entry("Other", Uninstaller("leave 0"))}});
+    MainWindow m;
+    Select(m, "act-slow");
+    m.w.cmdChangeRemove_Click();
+    REQUIRE(m.w.tmrInst->Enabled());
+
+    // Another program adds an entry; the next check (the wizard's closing
+    // runs one) rebuilds the list.
+    fx::AddEntry("act-new", {{"DisplayName", "Newcomer"}, {"UninstallString", Uninstaller("leave 0")}});
+    m.w.CheckIfBitchTrickedUs();
+    CHECK(RowOf(m.grid(), "act-new") > 0);
+    CheckLocked(m, true);
+    for (ui::Button* b : {m.w.cmdRemove, m.w.cmdChange, m.w.cmdChangeRemove})
+        CHECK_FALSE(b->Visible());
+    CHECK(m.w.lblHelper->Text() == m.w.Localized(50));
+
+    REQUIRE(WaitUntil([&] { return TracerOff(m); }, 5000));
+    m.w.cmdFinish_Click();
+    CheckLocked(m, false);
+}
+
 TEST_CASE("the real window: Change/Remove starts the uninstaller, and the list loses its entry")
 {
     lt::Seed({{"act-gone", Entry("Gone Soon", Uninstaller("remove 300 act-gone"))},
