@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "mainwindow/frmAppWiz.h"
+#include "platform/imagelist.h"
 #include "platform/runtime.h"
 #include "services/registry.h"
 #include "support/fixtures.h"
@@ -103,7 +104,8 @@ double Median(std::vector<double> v)
 // also copied into an image list as the program list does.
 void Floor(const std::vector<std::string>& iconFiles, bool withList)
 {
-    HIMAGELIST list = withList ? ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 16, 16) : nullptr;
+    ui::ImageList list;
+    if (withList) list.Create(16, 16);
     for (long i = 0;; ++i) {
         const std::string key = Registry::EnumKey(HKEY_LOCAL_MACHINE, keys::Uninstall, i);
         if (key.empty()) break;
@@ -115,11 +117,42 @@ void Floor(const std::vector<std::string>& iconFiles, bool withList)
         if (static_cast<size_t>(i) < iconFiles.size()) {
             HICON small = nullptr;
             ExtractIconExA(iconFiles[i].c_str(), 0, nullptr, &small, 1);
-            if (small && list) ImageList_ReplaceIcon(list, -1, small);
+            if (small && withList) list.AddFromHandle(small, 1);
             if (small) DestroyIcon(small);
         }
     }
-    if (list) ImageList_Destroy(list);
+}
+
+// The least a warm build under these rules must do per entry, bare: every
+// registry read the rules make (the filter's three, DisplayIcon, the two
+// InstallLocation values, the entry's and the cache's sizes and FakeSize),
+// the first file search in the program folder and one small icon. No list,
+// no image list, no cache writes.
+void PartsFloor(const std::vector<std::string>& iconFiles)
+{
+    for (long i = 0;; ++i) {
+        const std::string key = Registry::EnumKey(HKEY_LOCAL_MACHINE, keys::Uninstall, i);
+        if (key.empty()) break;
+        const std::string path = std::string(keys::Uninstall) + "\\" + key;
+        const std::string cache = std::string(keys::Cache) + "\\" + key;
+        for (const char* v : {"UninstallString", "SystemComponent", "DisplayName", "DisplayIcon"})
+            Registry::GetString(HKEY_LOCAL_MACHINE, path, v);
+        Registry::GetString(HKEY_LOCAL_MACHINE, cache, "InstallLocation");
+        Registry::GetString(HKEY_LOCAL_MACHINE, path, "InstallLocation");
+        if (static_cast<size_t>(i) < iconFiles.size()) {
+            const std::string& file = iconFiles[i];
+            const std::string folder = file.substr(0, file.find_last_of('\\') + 1);
+            WIN32_FIND_DATAA fd;
+            HANDLE h = FindFirstFileA((folder + "*.exe").c_str(), &fd);
+            if (h != INVALID_HANDLE_VALUE) FindClose(h);
+            HICON small = nullptr;
+            ExtractIconExA(file.c_str(), 0, nullptr, &small, 1);
+            if (small) DestroyIcon(small);
+        }
+        Registry::GetString(HKEY_LOCAL_MACHINE, path, "EstimatedSize");
+        Registry::GetString(HKEY_LOCAL_MACHINE, cache, "FakeSize");
+        Registry::GetString(HKEY_LOCAL_MACHINE, cache, "EstimatedSize");
+    }
 }
 
 // The inventory's own share of a warm build: its calls for every entry.
@@ -137,7 +170,7 @@ void InventoryCalls(const Inventory& inv)
 }
 
 struct Figures {
-    double seed = 0, floor = 0, floorList = 0, cold = 0, warm = 0, inventory = 0;
+    double seed = 0, floor = 0, floorList = 0, partsFloor = 0, cold = 0, warm = 0, inventory = 0;
     SearchCounts coldCounts, warmCounts;
     int rows = 0, sized = 0;
 };
@@ -159,7 +192,7 @@ Figures Measure(frmAppWiz& w, int n, int repeats)
     icons.clear();
     for (const auto& k : byKey) icons.push_back(k.second);
 
-    std::vector<double> floors, floorLists, colds, warms, inventories;
+    std::vector<double> floors, floorLists, partsFloors, colds, warms, inventories;
     for (int r = 0; r < repeats; ++r) {
         t = Now();
         Floor(icons, false);
@@ -167,6 +200,9 @@ Figures Measure(frmAppWiz& w, int n, int repeats)
         t = Now();
         Floor(icons, true);
         floorLists.push_back(Now() - t);
+        t = Now();
+        PartsFloor(icons);
+        partsFloors.push_back(Now() - t);
 
         fx::ClearCache();
         g_counts = SearchCounts();
@@ -188,6 +224,7 @@ Figures Measure(frmAppWiz& w, int n, int repeats)
     f.inventory = Median(inventories);
     f.floor = Median(floors);
     f.floorList = Median(floorLists);
+    f.partsFloor = Median(partsFloors);
     f.cold = Median(colds);
     f.warm = Median(warms);
     f.rows = w.sGrid->Rows();
@@ -222,17 +259,20 @@ int main(int argc, char** argv)
     }
     w->Form_Init();
 
-    std::printf("%6s %7s %9s %9s %9s %9s %9s %7s %7s %9s %9s %6s %6s\n", "N", "seed s",
-                "floor ms", "fl+il ms", "cold ms", "warm ms", "inv ms", "warm/fl", "w/fl+il",
-                "cold/N us", "warm/N us", "walk c", "walk w");
+    // floor: the filter's reads and one icon; parts: every read, search and
+    // icon the rules ask of a warm build; fl+il: floor plus the image list.
+    std::printf("%6s %7s %9s %9s %9s %9s %9s %9s %7s %7s %7s %9s %9s %6s %6s\n", "N", "seed s",
+                "floor ms", "parts ms", "fl+il ms", "cold ms", "warm ms", "inv ms", "warm/fl",
+                "w/parts", "w/fl+il", "cold/N us", "warm/N us", "walk c", "walk w");
     bool ok = true;
     for (int n : sizes) {
         const Figures f = Measure(*w, n, repeats);
         const double ratio = f.warm / f.floor;
         const double perEntry = f.warm / n * 1e6;
-        std::printf("%6d %7.1f %9.1f %9.1f %9.1f %9.1f %9.1f %7.2f %7.2f %9.1f %9.1f %6ld %6ld\n", n,
-                    f.seed, f.floor * 1e3, f.floorList * 1e3, f.cold * 1e3, f.warm * 1e3,
-                    f.inventory * 1e3, ratio, f.warm / f.floorList, f.cold / n * 1e6, perEntry,
+        std::printf("%6d %7.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %7.2f %7.2f %7.2f %9.1f %9.1f %6ld %6ld\n",
+                    n, f.seed, f.floor * 1e3, f.partsFloor * 1e3, f.floorList * 1e3, f.cold * 1e3,
+                    f.warm * 1e3, f.inventory * 1e3, ratio, f.warm / f.partsFloor,
+                    f.warm / f.floorList, f.cold / n * 1e6, perEntry,
                     f.coldCounts.walks, f.warmCounts.walks);
         std::printf("       rows %d, with size %d; searches cold: %ld scans %ld tests, warm: %ld scans %ld tests\n",
                     f.rows, f.sized, f.coldCounts.scans, f.coldCounts.other, f.warmCounts.scans,
