@@ -4,6 +4,7 @@
 // lists around the installer, the copies into the rollback folder, the
 // tracer, the judgement and the rollback record.
 #include "install/frmInstall.h"
+#include "mainwindow/localization.h"
 
 #include <windows.h>
 
@@ -42,11 +43,6 @@ void Place(ui::Control& c, int left, int top, int width, int height, double size
     if (c.HasFont()) c.SetFont(DesignFont(size));
 }
 
-long IdOf(const std::string& text)
-{
-    long n = 0;
-    return convert::ToLong(convert::Val(text), &n) ? n : 0;
-}
 
 // A file that a plain directory listing shows: no folder, hidden or system file.
 bool OrdinaryFileExists(const std::string& path)
@@ -283,21 +279,9 @@ void frmInstall::Form_Load()
 
     FixFontCharset(FontRef());
 
-    const int charset = GetFont().Charset;
-    for (ui::Control* c : Controls()) {
-        if (c->HasFont()) {
-            ui::Font f = c->GetFont();
-            f.Name = "Tahoma";
-            f.Charset = charset;
-            c->SetFont(f);
-        }
-        if (c->HasText()) {
-            const std::string t = c->Text();
-            if (!t.empty() && t[0] == '#') c->SetText(owner_.Localized(IdOf(t.substr(1))));
-        }
-    }
+    LocalizeWindowControls(*this, GetFont().Charset, [this](long n) { return owner_.Localized(n); });
 
-    SetCaption(owner_.Localized(IdOf(Caption())));
+    SetCaption(owner_.Localized(TextId(Caption())));
 }
 
 LRESULT frmInstall::WindowProc(HWND hWnd, UINT iMsg, WPARAM wParam, LPARAM lParam)
@@ -369,7 +353,7 @@ void frmInstall::dummy_Paint()
     HDC dc = dummy->hDC();
     RECT r = {0, 0, dummy->Width(), dummy->Height()};
     FillRect(dc, &r, GetSysColorBrush(COLOR_INFOBK));
-    systemz.DrawImage(IdOf(dummy->Tag), dc, 0, 0);
+    systemz.DrawImage(TextId(dummy->Tag), dc, 0, 0);
 }
 
 void frmInstall::Form_QueryUnload(bool& Cancel, int /*UnloadMode*/)

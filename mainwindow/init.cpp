@@ -7,6 +7,7 @@
 #include <string>
 
 #include "mainwindow/frmAppWiz.h"
+#include "mainwindow/localization.h"
 #include "platform/runtime.h"
 #include "services/convert.h"
 #include "services/localefont.h"
@@ -28,21 +29,6 @@ void Step(F&& f)
         f();
     } catch (const std::exception&) {
     }
-}
-
-// The leading number of a text; 0 when there is none.
-long IdOf(const std::string& text)
-{
-    long n = 0;
-    return convert::ToLong(convert::Val(text), &n) ? n : 0;
-}
-
-// The id after "#"; "#" alone asks for 0.
-bool HashId(const std::string& text, long* id)
-{
-    if (text.empty() || text[0] != '#') return false;
-    *id = IdOf(text.substr(1));
-    return true;
 }
 
 HBITMAP LoadBitmapNamed(HINSTANCE inst, LPCSTR name)
@@ -70,22 +56,8 @@ std::string frmAppWiz::Localized(long Number) const
 
 void frmAppWiz::LocalizeControls()
 {
-    const int charset = GetFont().Charset;
-    for (ui::Control* c : Controls()) {
-        // The list keeps the font that start-up gave it.
-        if (c->Name() == "sGrid") continue;
-        Step([&] {
-            if (!c->HasFont()) return;
-            ui::Font f = c->GetFont();
-            f.Name = "Tahoma";
-            f.Charset = charset;
-            c->SetFont(f);
-        });
-        Step([&] {
-            long id = 0;
-            if (c->HasText() && HashId(c->Text(), &id)) c->SetText(Localized(id));
-        });
-    }
+    // The list keeps the font that start-up gave it.
+    LocalizeWindowControls(*this, GetFont().Charset, [this](long n) { return Localized(n); }, "sGrid");
 }
 
 void frmAppWiz::InitColumns()
@@ -119,7 +91,7 @@ void frmAppWiz::Form_Init()
 
     Step([&] { FixFontCharset(FontRef()); });
     LocalizeControls();
-    Step([&] { SetCaption(Localized(IdOf(Caption()))); });
+    Step([&] { SetCaption(Localized(TextId(Caption()))); });
 
     Step([&] { SetUpTopBand(); });
 
