@@ -104,9 +104,10 @@ struct Recorder {
     }
 };
 
-// Wine's Recycle Bin is the desktop trash of the Unix user, outside the
-// test prefix: at its end a test takes out again what it sent there from
-// C:\sorvanta-tests of this prefix, and nothing else.
+// Wine's Recycle Bin is the desktop trash ($XDG_DATA_HOME/Trash, which the
+// test run points into its build tree, else the Unix user's own): at its
+// end a test takes out again what it sent there from C:\sorvanta-tests of
+// this prefix, and nothing else.
 class TrashSweeper {
 public:
     ~TrashSweeper()
@@ -114,7 +115,8 @@ public:
         const std::string home = HomeFolder();
         const std::string ours = UnixPath(L"C:\\sorvanta-tests\\");
         if (home.empty() || ours.empty()) return;
-        const std::string trash = home + "\\.local\\share\\Trash\\";
+        const std::string data = DataFolder();
+        const std::string trash = (data.empty() ? home + "\\.local\\share" : data) + "\\Trash\\";
         WIN32_FIND_DATAA fd;
         HANDLE h = FindFirstFileA((trash + "info\\*.trashinfo").c_str(), &fd);
         if (h == INVALID_HANDLE_VALUE) return;
@@ -130,6 +132,18 @@ public:
     }
 
 private:
+    // $XDG_DATA_HOME as a Windows path on Wine's Z: drive, "" when unset.
+    static std::string DataFolder()
+    {
+        char buf[MAX_PATH] = {};
+        const DWORD n = GetEnvironmentVariableA("XDG_DATA_HOME", buf, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH || buf[0] != '/') return std::string();
+        std::string p = "Z:" + std::string(buf, n);
+        for (char& c : p)
+            if (c == '/') c = '\\';
+        return p;
+    }
+
     // The Unix home as a Windows path: WINEHOMEDIR is "\??\Z:\home\...".
     static std::string HomeFolder()
     {

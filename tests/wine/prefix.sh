@@ -28,6 +28,9 @@ start)
     rm -rf "$prefix" "$state"
     mkdir -p "$state"
     export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
+    # Wine's Recycle Bin is the desktop trash; keep the run's own in the build tree.
+    export XDG_DATA_HOME=$state/xdg-data
+    mkdir -p "$XDG_DATA_HOME"
     # Xvfb chooses a free display and tells it on fd 3.
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$state/display" \
         >"$state/xvfb.log" 2>&1 &
@@ -51,6 +54,7 @@ export WINEPREFIX='$prefix'
 export WINEARCH=win32
 export WINEDEBUG=-all
 export DISPLAY='$DISPLAY'
+export XDG_DATA_HOME='$state/xdg-data'
 EOT
     exit 0
     ;;
