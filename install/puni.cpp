@@ -105,8 +105,8 @@ INT_PTR CALLBACK RollbackDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM)
 
 void DoRollback()
 {
-    const std::string windir = ui::Environ("windir");
-    if (!windir.empty()) QueueRestore(windir + "\\rollback");
+    const std::string folder = RollbackFolder();
+    if (!folder.empty()) QueueRestore(folder);
     RestartPrompt();
 }
 

@@ -40,7 +40,8 @@ bool RebootPending()
 
 bool RollbackDataSaved()
 {
-    return FileExists(WindowsFolder() + "\\rollback\\system.dat");
+    const std::string folder = RollbackFolder();
+    return !folder.empty() && FileExists(folder + "\\system.dat");
 }
 
 }  // namespace
