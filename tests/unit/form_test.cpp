@@ -9,8 +9,12 @@
 
 #include "platform/form.h"
 #include "platform/runtime.h"
+#include "support/canvas.h"
 
 namespace {
+
+using fx::Canvas;
+
 
 // Pumps messages for about ms milliseconds.
 void PumpFor(DWORD ms)
@@ -106,42 +110,6 @@ HDROP MakeDrop(const std::vector<std::string>& files, int x, int y)
     GlobalUnlock(mem);
     return static_cast<HDROP>(mem);
 }
-
-// A memory bitmap of w x h pixels with a DC drawing into it.
-struct Canvas {
-    HDC dc = nullptr;
-    HBITMAP bmp = nullptr;
-    HGDIOBJ old = nullptr;
-    Canvas(int w, int h)
-    {
-        HDC screen = GetDC(nullptr);
-        dc = CreateCompatibleDC(screen);
-        bmp = CreateCompatibleBitmap(screen, w, h);
-        ReleaseDC(nullptr, screen);
-        old = SelectObject(dc, bmp);
-    }
-    ~Canvas()
-    {
-        SelectObject(dc, old);
-        if (bmp) DeleteObject(bmp);
-        DeleteDC(dc);
-    }
-    void Fill(COLORREF color, int w, int h)
-    {
-        RECT r = {0, 0, w, h};
-        HBRUSH brush = CreateSolidBrush(color);
-        FillRect(dc, &r, brush);
-        DeleteObject(brush);
-    }
-    // The bitmap, no longer selected and no longer the canvas's.
-    HBITMAP Take()
-    {
-        SelectObject(dc, old);
-        HBITMAP b = bmp;
-        bmp = nullptr;
-        return b;
-    }
-};
 
 // One shown form for the tests that need a visible, active window: under
 // Wine without a window manager every shown window costs seconds when it goes.

@@ -4,44 +4,12 @@
 #include <vector>
 
 #include "platform/imagelist.h"
+#include "support/canvas.h"
 
 namespace {
 
-// A memory bitmap of w x h pixels with a DC drawing into it.
-struct Canvas {
-    HDC dc = nullptr;
-    HBITMAP bmp = nullptr;
-    HGDIOBJ old = nullptr;
-    Canvas(int w, int h)
-    {
-        HDC screen = GetDC(nullptr);
-        dc = CreateCompatibleDC(screen);
-        bmp = CreateCompatibleBitmap(screen, w, h);
-        ReleaseDC(nullptr, screen);
-        old = SelectObject(dc, bmp);
-    }
-    ~Canvas()
-    {
-        SelectObject(dc, old);
-        if (bmp) DeleteObject(bmp);
-        DeleteDC(dc);
-    }
-    void Fill(COLORREF color, int w, int h)
-    {
-        RECT r = {0, 0, w, h};
-        HBRUSH brush = CreateSolidBrush(color);
-        FillRect(dc, &r, brush);
-        DeleteObject(brush);
-    }
-    // The bitmap, no longer selected and no longer the canvas's.
-    HBITMAP Take()
-    {
-        SelectObject(dc, old);
-        HBITMAP b = bmp;
-        bmp = nullptr;
-        return b;
-    }
-};
+using fx::Canvas;
+
 
 // A size x size icon filled with one colour.
 HICON SolidIcon(COLORREF color, int size = 16)
