@@ -14,6 +14,8 @@ pkg_installed wine32:i386 || need+=(wine wine32:i386 wine64)
 have Xvfb || need+=(xvfb xauth)
 [ -f /usr/include/doctest/doctest.h ] || need+=(doctest-dev)
 pkg_installed locales || need+=(locales)
+have makensis || need+=(nsis)
+have wixl || need+=(wixl)
 
 SUDO=
 [ "$(id -u)" -ne 0 ] && SUDO=sudo

@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# Throwaway Wine prefix for one test run: start makes a fresh 32-bit prefix
-# that reports Windows 98, a persistent wineserver and an Xvfb display;
-# stop ends exactly those processes again.
+# Throwaway Wine prefix for one test run: start makes a fresh prefix, a
+# persistent wineserver and an Xvfb display; stop ends exactly those
+# processes again. Kind win98 (the default) is a 32-bit prefix reporting
+# Windows 98; kind nt64 is a 64-bit prefix reporting Windows XP, what a
+# 64-bit Windows gives a 32-bit program.
 set -u
 build=${1:?build dir}
 action=${2:?start or stop}
-state=$build/wine-state
-prefix=$build/wineprefix
+kind=${3:-win98}
+case "$kind" in
+win98) suffix= arch=win32 version=win98 ;;
+nt64) suffix=-nt64 arch=win64 version=winxp64 ;;
+*) echo "unknown prefix kind $kind" >&2; exit 2 ;;
+esac
+state=$build/wine-state$suffix
+prefix=$build/wineprefix$suffix
 
 stop() {
     if [ -f "$state/env" ]; then
@@ -27,7 +35,7 @@ start)
     stop
     rm -rf "$prefix" "$state"
     mkdir -p "$state"
-    export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
+    export WINEPREFIX=$prefix WINEARCH=$arch WINEDEBUG=-all
     # Wine's Recycle Bin is the desktop trash; keep the run's own in the build tree.
     export XDG_DATA_HOME=$state/xdg-data
     mkdir -p "$XDG_DATA_HOME"
@@ -40,7 +48,7 @@ start)
     export DISPLAY=:$(head -n1 "$state/display")
     wineboot -i >"$state/wineboot.log" 2>&1 || { echo "wineboot failed" >&2; exit 1; }
     wineserver -p
-    wine reg add 'HKCU\Software\Wine' /v Version /d win98 /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine' /v Version /d $version /f >/dev/null 2>&1
     # Xvfb has no window manager; Wine's own frames spare a 2 s wait on every
     # destroyed window and show the caption in screenshots.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
@@ -51,7 +59,8 @@ start)
     done
     cat >"$state/env" <<EOT
 export WINEPREFIX='$prefix'
-export WINEARCH=win32
+export WINEARCH=$arch
+export SORVANTA_PREFIX_KIND=$kind
 export WINEDEBUG=-all
 export DISPLAY='$DISPLAY'
 export XDG_DATA_HOME='$state/xdg-data'
