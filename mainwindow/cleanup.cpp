@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/folderguard.h"
 #include "mainwindow/frmAppWiz.h"
 #include "mainwindow/paneactions.h"
 #include "platform/runtime.h"
@@ -21,83 +22,50 @@ constexpr DWORD kAfterToolPause = 500;
 constexpr DWORD kAfterKeysPause = 400;
 constexpr DWORD kAfterFolderPause = 200;
 constexpr size_t kShortestKeyName = 3;
-// FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_NOERRORUI | FOF_WANTNUKEWARNING
-constexpr FILEOP_FLAGS kRecycleFlags = 0x4450;
+// FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_NOERRORUI | FOF_WANTNUKEWARNING,
+// and FOF_SILENT: the only window the shell may show is its question
+// before deleting for good.
+constexpr FILEOP_FLAGS kRecycleFlags = 0x4454;
 
-bool IsLetter(char c)
+// What the Recycle Bin will not take the shell deletes for good, silently
+// unless asked to warn first. While a folder is recycled, this hook answers
+// every dialog of this thread No, so such a folder stays where it is.
+HHOOK declineHook = nullptr;
+
+LRESULT CALLBACK DeclineDialogs(int code, WPARAM wParam, LPARAM lParam)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (code == HCBT_CREATEWND) {
+        const HWND w = reinterpret_cast<HWND>(wParam);
+        const CBT_CREATEWNDA* create = reinterpret_cast<const CBT_CREATEWNDA*>(lParam);
+        char cls[16] = "";
+        GetClassNameA(w, cls, sizeof cls);
+        if (lstrcmpA(cls, "#32770") == 0 && !(create->lpcs->style & WS_CHILD)) {
+            // Handled once the dialog runs: No where it has one, else Close.
+            PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+            PostMessageA(w, WM_CLOSE, 0, 0);
+        }
+    }
+    return CallNextHookEx(declineHook, code, wParam, lParam);
 }
 
-std::string FullPath(const std::string& path)
+// Sends the folder to the Recycle Bin, and nowhere else.
+void RecycleOnly(HWND owner, const std::string& folder)
 {
-    char buf[MAX_PATH] = "";
-    char* file = nullptr;
-    const DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, buf, &file);
-    return (n == 0 || n >= MAX_PATH) ? std::string() : std::string(buf, n);
-}
-
-std::string ShortPath(const std::string& path)
-{
-    char buf[MAX_PATH] = "";
-    const DWORD n = GetShortPathNameA(path.c_str(), buf, MAX_PATH);
-    return (n == 0 || n >= MAX_PATH) ? std::string() : std::string(buf, n);
-}
-
-std::string WithSlash(std::string path)
-{
-    while (!path.empty() && path.back() == '\\') path.pop_back();
-    return convert::ToLower(path) + "\\";
-}
-
-// The two spellings under which a folder can be compared: its full long
-// form and, when it exists, its 8.3 form; lower case, one trailing "\".
-struct Spellings {
-    std::string full, brief;
-};
-
-Spellings SpellingsOf(const std::string& path)
-{
-    Spellings s;
-    const std::string full = FullPath(path);
-    if (full.empty()) return s;
-    s.full = WithSlash(full);
-    const std::string brief = ShortPath(full);
-    if (!brief.empty()) s.brief = WithSlash(brief);
-    return s;
-}
-
-// a is b or a folder above it.
-bool IsAtOrAbove(const std::string& a, const std::string& b)
-{
-    return !a.empty() && !b.empty() && b.compare(0, a.size(), a) == 0;
-}
-
-// Folders that Cleanup never removes, nor any folder above them.
-std::vector<std::string> ProtectedFolders()
-{
-    std::vector<std::string> folders;
-    auto add = [&folders](const std::string& path) {
-        if (path.size() >= 2 && IsLetter(path[0]) && path[1] == ':') folders.push_back(path);
-    };
-    const std::string windir = ui::Environ("windir");
-    add(windir);
-    for (const char* sub : {"system", "system32", "syswow64", "command", "inf", "fonts", "profiles"})
-        add(windir + "\\" + sub);
-    for (const char* var : {"SystemRoot", "USERPROFILE", "ALLUSERSPROFILE", "PUBLIC", "ProgramData",
-                            "APPDATA", "LOCALAPPDATA", "TEMP", "TMP", "ProgramFiles", "ProgramFiles(x86)",
-                            "CommonProgramFiles", "CommonProgramFiles(x86)"})
-        add(ui::Environ(var));
-    const std::string programFiles = GetProgramFilesDir();
-    add(programFiles);
-    add(programFiles + "\\common files");
-    // The shell's own folders: desktop, start menu, documents, fonts and
-    // the like, for this user and for all users.
-    for (long csidl : {0x02L, 0x05L, 0x06L, 0x07L, 0x08L, 0x09L, 0x0BL, 0x10L, 0x14L, 0x15L, 0x16L, 0x17L,
-                       0x18L, 0x19L, 0x1AL, 0x1CL, 0x23L, 0x24L, 0x25L, 0x26L, 0x28L, 0x2BL, 0x2EL})
-        add(GetSpecialFolder(csidl));
-    add(ui::AppPath());
-    return folders;
+    // The source list ends with two zero bytes.
+    std::string from = folder;
+    from.append(2, '\0');
+    SHFILEOPSTRUCTA op = {};
+    op.hwnd = owner;
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = kRecycleFlags;
+    declineHook = SetWindowsHookExA(WH_CBT, DeclineDialogs, nullptr, GetCurrentThreadId());
+    // Without the hook nobody could say No for the user.
+    if (declineHook) {
+        SHFileOperationA(&op);
+        UnhookWindowsHookEx(declineHook);
+        declineHook = nullptr;
+    }
 }
 
 }  // namespace
@@ -116,24 +84,6 @@ std::string MsizapCommand(const std::string& appFolder, const std::string& keyNa
     tool += "msizap.exe";
     // Quoted, so that a folder with blanks cannot start another program.
     return "\"" + tool + "\" TW! \"" + keyName + "\"";
-}
-
-bool MayRecycleFolder(const std::string& folder)
-{
-    if (folder.size() < 4 || !IsLetter(folder[0]) || folder[1] != ':' || folder[2] != '\\') return false;
-    if (folder.find_first_of("*?\"<>|") != std::string::npos) return false;
-    const Spellings f = SpellingsOf(folder);
-    // "x:\" and its like, once "." and ".." are resolved.
-    if (f.full.size() <= 3) return false;
-    const DWORD attributes = GetFileAttributesA(f.full.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    for (const std::string& path : ProtectedFolders()) {
-        const Spellings p = SpellingsOf(path);
-        for (const std::string* mine : {&f.full, &f.brief})
-            for (const std::string* theirs : {&p.full, &p.brief})
-                if (IsAtOrAbove(*mine, *theirs)) return false;
-    }
-    return true;
 }
 
 void frmAppWiz::cmdCleanup_Click()
@@ -163,25 +113,17 @@ void frmAppWiz::cmdCleanup_Click()
         Registry::DeleteKey(HKEY_LOCAL_MACHINE, std::string(keys::Uninstall) + "\\" + SelKeyName);
         Registry::DeleteKey(HKEY_LOCAL_MACHINE, std::string(keys::Cache) + "\\" + SelKeyName);
         if (convert::ToLower(SelKeyName) != "microsoft") {
-            Registry::DeleteKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\" + SelKeyName);
-            Registry::DeleteKey(HKEY_CURRENT_USER, "SOFTWARE\\" + SelKeyName);
+            for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER})
+                if (MayDeleteSettingsKey(root, SelKeyName))
+                    Registry::DeleteKey(root, "SOFTWARE\\" + SelKeyName);
         }
         ui::DoEvents();
         Sleep(kAfterKeysPause);
     }
 
     lblHelper->SetText(Localized(62));
-    if (MayRecycleFolder(SelProgramDir)) {
-        // The source list ends with two zero bytes.
-        std::string from = SelProgramDir;
-        from.append(2, '\0');
-        SHFILEOPSTRUCTA op = {};
-        op.hwnd = Hwnd();
-        op.wFunc = FO_DELETE;
-        op.pFrom = from.c_str();
-        op.fFlags = kRecycleFlags;
-        SHFileOperationA(&op);
-    }
+    const std::string folder = GuardedFolder(SelKeyName, SelProgramDir);
+    if (!folder.empty()) RecycleOnly(Hwnd(), folder);
     ui::DoEvents();
     Sleep(kAfterFolderPause);
     ui::DoEvents();

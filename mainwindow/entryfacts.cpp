@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "mainwindow/folderguard.h"
 #include "mainwindow/inventory.h"
 #include "mainwindow/inventorydetail.h"
 #include "platform/runtime.h"
@@ -85,9 +86,14 @@ long Inventory::GetProgramSize(const std::string& KeyName, const std::string& Ta
     const std::string folder = AddBackslash(FindLocation(KeyName, TallerPath));
     if (folder.find(".exe") != std::string::npos || folder.size() < 4) return 0;
 
+    // Only the entry's own folder is walked: never a system folder, one that
+    // holds another program, or one reached through a link.
+    const std::string own = GuardedFolder(KeyName, folder);
+    if (own.empty()) return 0;
+
     FolderInfo info;
     info.Recurse = true;
-    GetFolderSize(folder, info);
+    GetFolderSize(AddBackslash(own), info);
     const long kb = ClampKB(convert::RoundHalfEven(static_cast<double>(info.TotalBytes) / 1024.0));
     if (info.FileCount > 10) {
         Registry::SetValue(HKEY_LOCAL_MACHINE, cache, "EstimatedSize", REG_DWORD,

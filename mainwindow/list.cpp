@@ -2,6 +2,7 @@
 // of the two list options.
 #include <string>
 
+#include "mainwindow/folderguard.h"
 #include "mainwindow/frmAppWiz.h"
 #include "platform/runtime.h"
 #include "services/convert.h"
@@ -33,6 +34,8 @@ double SystemComponentOf(const std::string& text)
 
 void frmAppWiz::PopulateUninstall()
 {
+    // The size search asks the folder guard for every row.
+    const FolderFactsScope facts;
     // A rebuild while an uninstaller is traced (an outside change noticed
     // meanwhile) keeps the status text that the trace shows.
     const std::string status = lblHelper->Text();

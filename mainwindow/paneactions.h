@@ -1,8 +1,8 @@
 #pragma once
 // Plain rules behind the details pane's actions: the web search request of
 // the publisher link, the command lines started for a program folder and
-// for the Windows Installer clean-up tool, the last guard before a folder
-// goes to the Recycle Bin, and the liveness test of a traced process.
+// for the Windows Installer clean-up tool, and the liveness test of a
+// traced process.
 #include <string>
 
 // Percent-encodes text for a URL query value: letters, digits and "-_.~"
@@ -27,13 +27,6 @@ bool IsWindowsInstallerEntry(const std::string& uninstallString);
 // The clean-up tool in appFolder with the switches "TW!" and the key name
 // as one quoted argument; "" when the key name holds a double quote.
 std::string MsizapCommand(const std::string& appFolder, const std::string& keyName);
-
-// True only for a folder that Cleanup may send to the Recycle Bin: an
-// existing absolute drive-letter folder that is no drive root, neither the
-// Windows folder, its system folders, Program Files, Common Files, the
-// user's profile or shell folders, TEMP or this program's folder, nor a
-// folder above any of them; no wildcards or quotes.
-bool MayRecycleFolder(const std::string& folder);
 
 // A started process counts as running while the system reports a version
 // for its id; id 0 would name the caller itself and never counts.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/folderguard.h"
 #include "mainwindow/inventory.h"
 #include "mainwindow/inventorydetail.h"
 #include "platform/runtime.h"
@@ -18,80 +19,6 @@
 using namespace inventory_detail;
 
 namespace {
-
-bool IsLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// The long name of a path element written in its 8.3 form, so that
-// "c:\progra~1" is known as the Program Files folder.
-std::string LongElement(const std::string& parent, const std::string& element)
-{
-    const std::string full = parent + element;
-    if (full.size() >= MAX_PATH) return element;
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA(full.c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return element;
-    FindClose(h);
-    return convert::ToLower(fd.cFileName);
-}
-
-// A folder path in one comparable form: lower case, absolute, every element
-// once ("." and ".." resolved, doubled and forward slashes folded, trailing
-// dots and blanks dropped as the file system does, 8.3 names made long), one
-// trailing backslash. "" for a path that names no definite folder: relative
-// or drive-relative paths, device paths, wildcards.
-std::string ComparableFolder(const std::string& path)
-{
-    std::string p = convert::ToLower(path);
-    for (char& c : p)
-        if (c == '/') c = '\\';
-    if (p.find_first_of("*?") != std::string::npos) return "";
-
-    std::string root;
-    size_t pos = 0;
-    if (p.size() >= 2 && IsLetter(p[0]) && p[1] == ':') {
-        if (p.size() > 2 && p[2] != '\\') return "";  // "c:foo" is relative to the drive
-        root = p.substr(0, 2) + "\\";
-        pos = 2;
-    } else if (p.compare(0, 2, "\\\\") == 0) {
-        // \\server\share: the share is the root. \\?\ and \\.\ are devices.
-        size_t serverEnd = p.find('\\', 2);
-        if (serverEnd == std::string::npos || serverEnd == 2) return "";
-        const std::string server = p.substr(2, serverEnd - 2);
-        if (server == "?" || server == ".") return "";
-        size_t shareEnd = p.find('\\', serverEnd + 1);
-        if (shareEnd == std::string::npos) shareEnd = p.size();
-        if (shareEnd == serverEnd + 1) return "";
-        root = p.substr(0, shareEnd) + "\\";
-        pos = shareEnd;
-    } else {
-        return "";
-    }
-
-    std::vector<std::string> elements;
-    while (pos < p.size()) {
-        size_t next = p.find('\\', pos);
-        if (next == std::string::npos) next = p.size();
-        std::string element = p.substr(pos, next - pos);
-        pos = next + 1;
-        if (element == "..") {
-            if (!elements.empty()) elements.pop_back();
-            continue;
-        }
-        while (!element.empty() && (element.back() == '.' || element.back() == ' '))
-            element.pop_back();
-        if (element.empty()) continue;
-        std::string parent = root;
-        for (const std::string& e : elements) parent += e + "\\";
-        if (element.find('~') != std::string::npos) element = LongElement(parent, element);
-        elements.push_back(element);
-    }
-    std::string out = root;
-    for (const std::string& e : elements) out += e + "\\";
-    return out;
-}
 
 std::string WindowsFolder()
 {

@@ -45,23 +45,44 @@ bool MayDelete(const std::string& keyPath)
     return true;
 }
 
+// Opens parent\name itself: a registry link is opened as the link, not as
+// the key it names. Windows 9x knows no links and may refuse the option.
+LONG OpenUnfollowed(HKEY parent, const char* name, REGSAM access, HKEY* h)
+{
+    const LONG r = RegOpenKeyExA(parent, name, REG_OPTION_OPEN_LINK, access, h);
+    return r == ERROR_INVALID_PARAMETER ? RegOpenKeyExA(parent, name, 0, access, h) : r;
+}
+
+// A link carries its target in a value of type REG_LINK.
+bool IsLink(HKEY h)
+{
+    DWORD type = 0;
+    return RegQueryValueExA(h, "SymbolicLinkValue", nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS &&
+           type == REG_LINK;
+}
+
 // Removes the subkeys of parent\name depth first, then the key itself.
-// Returns true when the key is gone.
+// A link is left as it is, and so is the key that holds it: deleting it by
+// name would reach the key it names. Returns true when the key is gone.
 bool DeleteTree(HKEY parent, const char* name, int depth)
 {
     HKEY h = nullptr;
-    if (depth < 512 && RegOpenKeyExA(parent, name, 0, KEY_ALL_ACCESS, &h) == ERROR_SUCCESS) {
-        char sub[kBufferSize];
-        // Index 0 again while deletions succeed; a subkey that stays is
-        // stepped over so the walk always ends.
-        DWORD index = 0;
-        while (RegEnumKeyA(h, index, sub, kBufferSize) == ERROR_SUCCESS) {
-            if (!DeleteTree(h, sub, depth + 1))
-                ++index;
-        }
+    if (depth >= 512 || OpenUnfollowed(parent, name, KEY_ALL_ACCESS, &h) != ERROR_SUCCESS)
+        return false;
+    if (IsLink(h)) {
         RegCloseKey(h);
+        return false;
     }
-    return RegDeleteKeyA(parent, name) == ERROR_SUCCESS;
+    char sub[kBufferSize];
+    // Index 0 again while deletions succeed; a subkey that stays is
+    // stepped over so the walk always ends.
+    DWORD index = 0;
+    while (RegEnumKeyA(h, index, sub, kBufferSize) == ERROR_SUCCESS) {
+        if (!DeleteTree(h, sub, depth + 1))
+            ++index;
+    }
+    RegCloseKey(h);
+    return index == 0 && RegDeleteKeyA(parent, name) == ERROR_SUCCESS;
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ void SetValue(HKEY root, const std::string& keyPath, const std::string& valueNam
 std::string EnumKey(HKEY root, const std::string& keyPath, long index);
 
 // Deletes the key with all its subkeys (subkeys first, depth first).
+// Registry links are never followed: a link, and every key above it, stays.
 // Refuses a root, a path of one level, a path with empty levels and the
 // system's own branches (Software\Microsoft, ...\Uninstall itself and
 // the like).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "list_support.h"
+#include "mainwindow/folderguard.h"
 #include "mainwindow/paneactions.h"
 #include "platform/runtime.h"
 #include "removal_support.h"
@@ -340,7 +341,7 @@ TEST_CASE("Cleanup's own guard keeps system folders even when the program folder
     };
     for (const std::string& dir : guarded) {
         CAPTURE(dir);
-        CHECK_FALSE(MayRecycleFolder(dir));
+        CHECK(GuardedFolder("", dir).empty());
     }
     // The same guard holds when the pane names such a folder at Cleanup.
     for (const std::string& dir : {std::string("C:\\windows"), std::string("C:\\Program Files"), profile, bin,
@@ -358,14 +359,14 @@ TEST_CASE("Cleanup's own guard keeps system folders even when the program folder
 
     // Only definite, existing program folders pass.
     fx::MakeTree(parent + "Prog", {{"a.exe", 10}});
-    CHECK(MayRecycleFolder(parent + "Prog"));
-    CHECK(MayRecycleFolder(parent + "Prog\\"));
-    CHECK_FALSE(MayRecycleFolder(parent + "Missing"));
-    CHECK_FALSE(MayRecycleFolder(parent + "Prog\\a.exe"));
+    CHECK(GuardedFolder("", parent + "Prog") == parent + "Prog");
+    CHECK(GuardedFolder("", parent + "Prog\\") == parent + "Prog");
+    CHECK(GuardedFolder("", parent + "Missing").empty());
+    CHECK(GuardedFolder("", parent + "Prog\\a.exe").empty());
     for (const char* relative : {"Prog", "\\sorvanta-tests\\act-guard\\Prog", "C:sorvanta-tests", "\\\\server\\share\\x",
                                  "\\\\?\\C:\\sorvanta-tests\\act-guard\\Prog", ""}) {
         CAPTURE(relative);
-        CHECK_FALSE(MayRecycleFolder(relative));
+        CHECK(GuardedFolder("", relative).empty());
     }
     fx::RemoveTree(parent);
 }
