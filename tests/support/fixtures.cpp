@@ -297,6 +297,53 @@ void RemoveTree(const std::string& path)
     }
 }
 
+std::string UnixPath(const std::string& windowsPath)
+{
+    typedef char*(CDECL * UnixNameFn)(LPCWSTR);
+    const auto unixName = reinterpret_cast<UnixNameFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    WCHAR wide[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide, MAX_PATH);
+    char* unix = unixName ? unixName(wide) : nullptr;
+    if (!unix)
+        return "";
+    std::string s = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return s;
+}
+
+bool RunUnixOn(const std::string& tool, const std::string& args, const std::string& path, bool wantExists)
+{
+    std::string unix = UnixPath(path);
+    if (unix.empty())
+        return false;
+    std::string cmd = tool + " " + args + " \"" + unix + "\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi;
+    if (!CreateProcessA(("Z:\\bin\\" + tool).c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &si, &pi))
+        return false;
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    for (int i = 0; i < 100; ++i) {
+        if ((GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) == wantExists)
+            return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+bool MakeUnixLink(const std::string& target, const std::string& linkPath)
+{
+    return RunUnixOn("ln", "-sfn \"" + target + "\"", linkPath, true);
+}
+
+bool RemoveUnixLink(const std::string& linkPath)
+{
+    return RunUnixOn("rm", "-f", linkPath, false);
+}
+
 std::string BinDir()
 {
     char buf[MAX_PATH] = "";

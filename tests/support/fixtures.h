@@ -58,6 +58,16 @@ void MakeTree(const std::string& root,
               std::initializer_list<std::pair<std::string, long long>> files);
 void RemoveTree(const std::string& path);
 
+// Unix links under Wine: the Unix path of a Windows path ("" outside
+// Wine), a Unix tool run on one path (Wine starts Unix programs but cannot
+// wait on them, so this waits until the path exists or not, as wanted), and
+// a link made with /bin/ln and removed with /bin/rm (Wine's own calls make
+// and remove no such link).
+std::string UnixPath(const std::string& windowsPath);
+bool RunUnixOn(const std::string& tool, const std::string& args, const std::string& path, bool wantExists);
+bool MakeUnixLink(const std::string& target, const std::string& linkPath);
+bool RemoveUnixLink(const std::string& linkPath);
+
 // The folder that holds the test programs and sorvanta.exe, with a
 // trailing backslash.
 std::string BinDir();

@@ -7,64 +7,16 @@
 
 namespace {
 
-typedef char*(CDECL* UnixNameFn)(LPCWSTR);
-
 // Wine's own export that maps a Windows path to its Unix path; none
 // outside Wine.
-UnixNameFn UnixName()
+bool UnderWine()
 {
-    return reinterpret_cast<UnixNameFn>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-}
-
-std::string UnixPath(const std::string& windowsPath)
-{
-    UnixNameFn unixName = UnixName();
-    WCHAR wide[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide, MAX_PATH);
-    char* unix = unixName ? unixName(wide) : nullptr;
-    if (!unix)
-        return "";
-    std::string s = unix;
-    HeapFree(GetProcessHeap(), 0, unix);
-    return s;
+    return GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name") != nullptr;
 }
 
 bool Exists(const std::string& path)
 {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// Runs a Unix tool on one Windows path (Wine starts Unix programs) and
-// waits until the path exists or not, as wanted: Wine cannot wait on a
-// Unix process.
-bool RunUnixOn(const std::string& tool, const std::string& args, const std::string& path,
-               bool wantExists)
-{
-    std::string unix = UnixPath(path);
-    if (unix.empty())
-        return false;
-    std::string cmd = tool + " " + args + " \"" + unix + "\"";
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi;
-    if (!CreateProcessA(("Z:\\bin\\" + tool).c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &si, &pi))
-        return false;
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    for (int i = 0; i < 100; ++i) {
-        if (Exists(path) == wantExists)
-            return true;
-        Sleep(50);
-    }
-    return false;
-}
-
-// Wine's CreateSymbolicLinkA makes nothing, so /bin/ln makes the link.
-bool MakeUnixLink(const std::string& target, const std::string& linkPath)
-{
-    return RunUnixOn("ln", "-sfn " + target, linkPath, true);
 }
 
 FolderInfo Walk(const std::string& folder, bool recurse)
@@ -141,18 +93,18 @@ TEST_CASE("GetFolderSize ends on a link loop and does not count through links")
 {
     std::string dir = fx::FreshFolder("linkloop");
     fx::MakeTree(dir, {{"a.bin", 100}, {"sub\\b.bin", 20}});
-    if (!UnixName()) {
+    if (!UnderWine()) {
         MESSAGE("not under Wine: no Unix links, loop not tested");
         return;
     }
-    REQUIRE(MakeUnixLink("..", dir + "sub\\loop"));
-    REQUIRE(MakeUnixLink("..", dir + "up"));
+    REQUIRE(fx::MakeUnixLink("..", dir + "sub\\loop"));
+    REQUIRE(fx::MakeUnixLink("..", dir + "up"));
     FolderInfo info = Walk(dir, true);
     CHECK(info.FileCount == 2);
     CHECK(info.TotalBytes == 120);
     // Wine 8 removes no Unix link to a folder through the file calls.
-    CHECK(RunUnixOn("rm", "-f", dir + "up", false));
-    CHECK(RunUnixOn("rm", "-f", dir + "sub\\loop", false));
+    CHECK(fx::RemoveUnixLink(dir + "up"));
+    CHECK(fx::RemoveUnixLink(dir + "sub\\loop"));
     fx::RemoveTree(dir);
     CHECK_FALSE(Exists(dir));
 }

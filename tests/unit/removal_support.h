@@ -105,30 +105,36 @@ struct Recorder {
 };
 
 // Wine's Recycle Bin is the desktop trash ($XDG_DATA_HOME/Trash, which the
-// test run points into its build tree, else the Unix user's own): at its
-// end a test takes out again what it sent there from C:\sorvanta-tests of
-// this prefix, and nothing else.
-class TrashSweeper {
+// test run points into its build tree, else the Unix user's own). Each item
+// in it: the Unix path it came from, its info file and the item itself.
+struct Trashed {
+    std::string from, info, item;
+};
+
+class Trash {
 public:
-    ~TrashSweeper()
+    static std::vector<Trashed> Contents()
     {
+        std::vector<Trashed> items;
         const std::string home = HomeFolder();
-        const std::string ours = UnixPath(L"C:\\sorvanta-tests\\");
-        if (home.empty() || ours.empty()) return;
+        if (home.empty()) return items;
         const std::string data = DataFolder();
         const std::string trash = (data.empty() ? home + "\\.local\\share" : data) + "\\Trash\\";
         WIN32_FIND_DATAA fd;
         HANDLE h = FindFirstFileA((trash + "info\\*.trashinfo").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE) return;
+        if (h == INVALID_HANDLE_VALUE) return items;
         do {
-            const std::string info = trash + "info\\" + fd.cFileName;
-            const std::string text = ReadFileText(info);
-            if (text.find("\nPath=" + ours) == std::string::npos) continue;
-            const std::string name = std::string(fd.cFileName).substr(0, std::string(fd.cFileName).size() - 10);
-            fx::RemoveTree(trash + "files\\" + name);
-            DeleteFileA(info.c_str());
+            const std::string name = fd.cFileName;
+            Trashed t;
+            t.info = trash + "info\\" + name;
+            t.item = trash + "files\\" + name.substr(0, name.size() - 10);
+            const std::string text = ReadFileText(t.info);
+            const size_t at = text.find("\nPath=");
+            if (at != std::string::npos) t.from = text.substr(at + 6, text.find('\n', at + 6) - at - 6);
+            items.push_back(t);
         } while (FindNextFileA(h, &fd));
         FindClose(h);
+        return items;
     }
 
 private:
@@ -153,17 +159,21 @@ private:
         if (h.compare(0, 4, "\\??\\") == 0) h.erase(0, 4);
         return h;
     }
-    static std::string UnixPath(const wchar_t* dos)
+};
+
+// At its end a test takes out of the trash again what it sent there from
+// C:\sorvanta-tests of this prefix, and nothing else.
+class TrashSweeper {
+public:
+    ~TrashSweeper()
     {
-        typedef char*(CDECL * ToUnix)(LPCWSTR);
-        auto toUnix = reinterpret_cast<ToUnix>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-        if (!toUnix) return "";
-        char* p = toUnix(dos);
-        if (!p) return "";
-        std::string s = p;
-        HeapFree(GetProcessHeap(), 0, p);
-        return s;
+        const std::string ours = fx::UnixPath("C:\\sorvanta-tests\\");
+        if (ours.empty()) return;
+        for (const Trashed& t : Trash::Contents()) {
+            if (t.from.compare(0, ours.size(), ours) != 0) continue;
+            fx::RemoveTree(t.item);
+            DeleteFileA(t.info.c_str());
+        }
     }
 };
 
