@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "mainwindow/folderguard.h"
+#include "mainwindow/inventory.h"
 #include "platform/runtime.h"
 #include "removal_support.h"
 #include "services/registry.h"
@@ -378,9 +379,17 @@ TEST_CASE("the guard refuses every folder that is not the entry's own")
         CAPTURE(row.folder);
         CHECK(GuardedFolder(row.key, row.folder) == row.result);
     }
-    // The 64-bit Program Files holds other programs even where this program
-    // is told only of the 32-bit one.
-    if (Nt64()) CHECK(ProgramFiles64() != ProgramFiles32());
+    // The size search walks only what the guard lets through: the 64-bit
+    // Program Files and a vendor folder holding another program count
+    // nothing, though files lie in them.
+    fx::MakeFile(ProgramFiles64() + "\\GuardCanary\\big.dat", 40960);
+    fx::MakeFile(kBase + "Vendor\\vendor.dat", 40960);
+    fx::MakeFile(kBase + "Mine\\big.dat", 40960);
+    fx::AddEntry("Mine", Entry("Guard mine", kNone + "gone.exe", kBase + "Mine"));
+    const Inventory inventory;
+    CHECK(inventory.GetProgramSize("PFRoot64", kNone + "gone.exe") == 0);
+    CHECK(inventory.GetProgramSize("Vendor", kNone + "gone.exe") == 0);
+    CHECK(inventory.GetProgramSize("Mine", kNone + "gone.exe") == 40);
     fx::RemoveUnixLink(kBase + "Mine\\inlink");
 }
 
