@@ -81,6 +81,10 @@ void DispatchLoopMessage(MSG& msg)
         HWND root = RootOf(msg.hwnd);
         if (root != msg.hwnd && IsFormWindow(root) && IsDialogMessageA(root, &msg)) return;
     }
+    // Access keys: Alt+letter, or the letter alone outside edit boxes.
+    if (msg.message == WM_SYSCHAR || msg.message == WM_CHAR) {
+        if (FormAccessKey(RootOf(msg.hwnd), msg)) return;
+    }
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
 }

@@ -36,8 +36,9 @@ void DoEvents();
 // Message loop of the program: runs until WM_QUIT; returns its exit code.
 int RunMessageLoop();
 
-// One message of a loop: Tab moves between the controls of a form, the rest
-// is translated and dispatched. Every loop of the program uses it.
+// One message of a loop: Tab moves between the controls of a form, access
+// keys press their controls, the rest is translated and dispatched. Every
+// loop of the program uses it.
 void DispatchLoopMessage(MSG& msg);
 
 // An environment variable, "" when unset.
