@@ -351,14 +351,7 @@ TEST_CASE("Wine's restart carries out the queued lines: the copy is back in plac
     QueueRestore(copies.substr(0, copies.size() - 1));
     REQUIRE(RenameLines().size() == 1);
 
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi;
-    char cmd[] = "wineboot.exe -r";
-    REQUIRE(CreateProcessA(nullptr, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-    CHECK(WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
+    REQUIRE(fx::RestartWindows());
 
     CHECK(inst::ReadFile(live) == "as before");
     CHECK_FALSE(inst::Exists(copies + "sorvlive.txt"));
