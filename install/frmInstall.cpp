@@ -128,7 +128,78 @@ std::vector<std::string> SplitLines(const std::string& text)
     return lines;
 }
 
+// name, or name~2, name~3 ... before its extension, whichever the folder
+// does not have yet; never the origin list's name, never an "=".
+std::string UniqueCopyName(const std::string& folder, std::string name)
+{
+    for (char& c : name)
+        if (c == '=') c = '_';
+    const size_t dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    const std::string ext = stem.size() == name.size() ? std::string() : name.substr(dot);
+    std::string candidate = name;
+    for (int k = 2; k < 10000; ++k) {
+        if (lstrcmpiA(candidate.c_str(), kOriginList) != 0 &&
+            GetFileAttributesA((folder + "\\" + candidate).c_str()) == INVALID_FILE_ATTRIBUTES)
+            return candidate;
+        candidate = stem + "~" + std::to_string(k) + ext;
+    }
+    return std::string();
+}
+
+std::string WithoutSlash(std::string folder)
+{
+    while (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+    return folder;
+}
+
 }  // namespace
+
+FileStamps StampSystemFiles(const std::set<std::string>& skip)
+{
+    FileStamps stamps;
+    const std::string windir = WithoutSlash(ui::Environ("windir"));
+    if (windir.empty()) return stamps;
+    std::vector<std::string> folders = {Upper(windir), Upper(windir + "\\system")};
+    char sys[MAX_PATH] = {};
+    const UINT n = GetSystemDirectoryA(sys, MAX_PATH);
+    if (n > 0 && n < MAX_PATH) folders.push_back(Upper(WithoutSlash(sys)));
+    const std::string wininit = Upper(windir + "\\wininit.ini");
+    for (size_t i = 0; i < folders.size(); ++i) {
+        bool seen = false;
+        for (size_t j = 0; j < i; ++j) seen = seen || folders[j] == folders[i];
+        if (seen) continue;
+        WIN32_FIND_DATAA fd;
+        HANDLE find = FindFirstFileA((folders[i] + "\\*.*").c_str(), &fd);
+        if (find == INVALID_HANDLE_VALUE) continue;
+        do {
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            const std::string path = folders[i] + "\\" + Upper(fd.cFileName);
+            // wininit.ini is judged by its lines.
+            if (path == wininit || skip.count(path)) continue;
+            FileStamp& st = stamps[path];
+            st.sizeHigh = fd.nFileSizeHigh;
+            st.sizeLow = fd.nFileSizeLow;
+            st.written = fd.ftLastWriteTime;
+        } while (FindNextFileA(find, &fd));
+        FindClose(find);
+    }
+    return stamps;
+}
+
+bool StampsDiffer(const FileStamps& before, const FileStamps& after)
+{
+    if (before.size() != after.size()) return true;
+    for (const auto& b : before) {
+        const auto a = after.find(b.first);
+        if (a == after.end()) return true;
+        const FileStamp& x = b.second;
+        const FileStamp& y = a->second;
+        if (x.sizeHigh != y.sizeHigh || x.sizeLow != y.sizeLow || CompareFileTime(&x.written, &y.written) != 0)
+            return true;
+    }
+    return false;
+}
 
 frmInstall::frmInstall(frmAppWiz& owner) : owner_(owner)
 {
@@ -138,6 +209,7 @@ frmInstall::frmInstall(frmAppWiz& owner) : owner_(owner)
 
 frmInstall::~frmInstall()
 {
+    if (installer_) CloseHandle(installer_);
     if (Hwnd()) {
         if (AutoPlayMsg) ui::DetachMessage(this, Hwnd(), AutoPlayMsg);
         ui::DetachMessage(this, Hwnd(), WM_DEVICECHANGE);
@@ -296,7 +368,8 @@ LRESULT frmInstall::WindowProc(HWND hWnd, UINT iMsg, WPARAM wParam, LPARAM lPara
     if (!record) return 0;
     DWORD size = 0;
     CopyMemory(&size, record, 4);
-    if (size != kVolumeRecordSize) return 0;
+    // The NT family and Wine send the record padded to 20 bytes.
+    if (size < kVolumeRecordSize) return 0;
     DWORD deviceType = 0, unitMask = 0;
     CopyMemory(&deviceType, record + 4, 4);
     CopyMemory(&unitMask, record + 12, 4);
@@ -412,17 +485,29 @@ void frmInstall::CollectUninstallKeys(std::vector<std::string>& list, const std:
 
 void frmInstall::BackupFile(const std::string& path)
 {
+    const size_t cut = path.find_last_of("\\/:");
+    BackupFileAs(path, cut == std::string::npos ? path : path.substr(cut + 1));
+}
+
+void frmInstall::BackupFileAs(const std::string& path, const std::string& name)
+{
     const std::string folder = RollbackFolder();
     if (folder.empty()) return;
     // The names come from wininit.ini too: only a bare file name of a real
     // file may land in the folder.
-    const size_t cut = path.find_last_of("\\/:");
-    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-    if (name.empty() || name == "." || name == "..") return;
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("\\/:") != std::string::npos) return;
     const DWORD attr = GetFileAttributesA(path.c_str());
     if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY)) return;
+    char full[MAX_PATH] = {};
+    const DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+    if (n == 0 || n >= MAX_PATH) return;
     CreateDirectoryA(folder.c_str(), nullptr);
-    CopyFileA(path.c_str(), (folder + "\\" + name).c_str(), FALSE);
+    const std::vector<CopyOrigin> origins = ReadOrigins(folder);
+    for (const CopyOrigin& o : origins)
+        if (lstrcmpiA(o.original.c_str(), full) == 0) return;
+    const std::string copy = UniqueCopyName(folder, name);
+    if (copy.empty() || !CopyFileA(path.c_str(), (folder + "\\" + copy).c_str(), TRUE)) return;
+    RecordOrigin(folder, copy, full);
 }
 
 void frmInstall::cmdNext_Click()
@@ -437,11 +522,18 @@ void frmInstall::cmdNext_Click()
         installing_ = false;
         return;
     }
+    // No copy of an earlier installation may be restored with this one.
+    const std::string folder = RollbackFolder();
+    if (!folder.empty()) RemoveRollbackFolderNow(folder);
     const std::string windir = ui::Environ("windir");
     for (const char* f : kSystemFiles) BackupFile(windir + "\\" + f);
+    CoveredPaths.clear();
+    if (!folder.empty())
+        for (const CopyOrigin& o : ReadOrigins(folder)) CoveredPaths.insert(Upper(o.original));
+    SystemFilesBefore = StampSystemFiles(CoveredPaths);
 
     SetLastError(0);
-    const ui::StartResult started = ui::StartProcess(txtPath->Text(), ui::WindowStyle::NormalFocus);
+    const ui::StartResult started = ui::StartProcess(txtPath->Text(), ui::WindowStyle::NormalFocus, true);
     if (!started.ok) {
         MessageBoxA(Hwnd(), started.errorText.c_str(), nullptr, MB_ICONERROR);
         DeleteRollbackFolder();
@@ -449,6 +541,8 @@ void frmInstall::cmdNext_Click()
         return;
     }
     InstallerPid = static_cast<long>(started.pid);
+    if (installer_) CloseHandle(installer_);
+    installer_ = started.process;
     cmdNext->SetEnabled(false);
     tmrInst->SetEnabled(true);
     installing_ = false;
@@ -471,20 +565,28 @@ void frmInstall::tmrInst_Timer()
             const std::string u = Upper(line);
             if (u.size() <= 1 || u[0] == '[' || u.find(winUpper) == std::string::npos) continue;
             ++lines;
-            if (u.compare(0, 4, "NUL=") == 0) {
-                BackupFile(u.substr(4));
-            } else {
-                const size_t eq = u.find('=');
-                if (eq != std::string::npos) BackupFile(u.substr(0, eq));
-            }
+            // The copy is named in upper case; its origin keeps the line's own case.
+            const size_t eq = u.find('=');
+            if (eq == std::string::npos) continue;
+            const bool deletion = u.compare(0, 4, "NUL=") == 0;
+            const std::string path = deletion ? line.substr(4) : line.substr(0, eq);
+            const std::string upperPath = deletion ? u.substr(4) : u.substr(0, eq);
+            const size_t cut = upperPath.find_last_of("\\/:");
+            BackupFileAs(path, cut == std::string::npos ? upperPath : upperPath.substr(cut + 1));
         }
     }
+    const bool filesChanged = lines > 0 || StampsDiffer(SystemFilesBefore, StampSystemFiles(CoveredPaths));
+    // An exception code: the installer crashed, whatever entries it left.
+    DWORD exitCode = 0;
+    const bool crashed = installer_ && GetExitCodeProcess(installer_, &exitCode) && exitCode >= 0xC0000000u;
+    if (installer_) CloseHandle(installer_);
+    installer_ = nullptr;
 
     CollectUninstallKeys(KeysAfter, keys::Uninstall);
     Registry::SetValue(HKEY_LOCAL_MACHINE, keys::Rollback, "Name", 1, GetEXEName(txtPath->Text()));
 
-    if (KeysAfter.size() == KeysBefore.size()) {
-        ShowResult(lines == 0 ? kResultNoChange : kResultFilesOnly, "2", MB_ICONWARNING);
+    if (KeysAfter.size() == KeysBefore.size() || crashed) {
+        ShowResult(filesChanged ? kResultFilesOnly : kResultNoChange, "2", MB_ICONWARNING);
     } else {
         ui::DoEvents();
         for (size_t k = 0; k < KeysAfter.size(); ++k) {

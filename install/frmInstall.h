@@ -5,6 +5,8 @@
 // judged and recorded for a later rollback.
 #include <windows.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,20 @@
 #include "platform/subclass.h"
 
 class frmAppWiz;
+
+// Size and time of one file, to tell whether it changed.
+struct FileStamp {
+    DWORD sizeHigh = 0, sizeLow = 0;
+    FILETIME written = {};
+};
+// Upper-case full path -> stamp.
+using FileStamps = std::map<std::string, FileStamp>;
+
+// The files directly in the Windows folder, its folder "system" and the
+// system folder, except wininit.ini and the paths in skip (upper case).
+FileStamps StampSystemFiles(const std::set<std::string>& skip);
+// True when a file was added, removed or has another size or time.
+bool StampsDiffer(const FileStamps& before, const FileStamps& after);
 
 class frmInstall : public ui::Form, public ui::ISubclass {
 public:
@@ -31,6 +47,10 @@ public:
     long InstallerPid = 0;
     std::vector<std::string> KeysBefore;
     std::vector<std::string> KeysAfter;
+    // The system files before the installer ran, without those that a copy
+    // made before it covers (CoveredPaths).
+    FileStamps SystemFilesBefore;
+    std::set<std::string> CoveredPaths;
     bool Tracing() const;   // an installer is traced
     bool Finished() const;  // a traced installation has ended in this window
 
@@ -71,8 +91,12 @@ public:
     // Fills an empty list with the subkey names of keyPath under
     // HKEY_LOCAL_MACHINE; a filled list stays as it is.
     static void CollectUninstallKeys(std::vector<std::string>& list, const std::string& keyPath);
-    // Copies one file into the rollback folder under its bare file name.
+    // Copies one file into the rollback folder under its bare file name,
+    // made unique when another copy has it, and lists where it came from.
+    // A path copied before keeps its first copy: that is the state before.
     static void BackupFile(const std::string& path);
+    // The same under the given copy name.
+    static void BackupFileAs(const std::string& path, const std::string& name);
 
 protected:
     void Form_QueryUnload(bool& Cancel, int UnloadMode) override;
@@ -87,6 +111,7 @@ private:
     void ShowFinishedLayout();
     frmAppWiz& owner_;
     bool installing_ = false;  // inside cmdNext_Click, which may pump messages
+    HANDLE installer_ = nullptr;  // the traced installer, for its exit code
 };
 
 // Opens a new wizard, modal and owned by the main window; returns when it

@@ -19,6 +19,7 @@ constexpr int kConfirmText = 12295;
 constexpr int kHiddenItems[] = {12291, 12807, 7, 12292, 12293, 12294};
 constexpr size_t kTextLimit = 255;
 constexpr DWORD kDeletionWaitMs = 30000;
+constexpr size_t kOriginListLimit = 1u << 20;
 
 constexpr long kTitleId = 5;
 constexpr long kRollbackActionId = 107;
@@ -60,6 +61,27 @@ bool IsAbsoluteFolder(const std::string& p)
     if (!drive && !unc) return false;
     if (p.find_first_of("*?\"<>|") != std::string::npos) return false;
     return p.find("\\..") == std::string::npos && p.find("\\.\\") == std::string::npos;
+}
+
+std::string Trim(const std::string& s)
+{
+    const size_t first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::string();
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+// An 8.3 name: up to 8 characters, optionally a dot and up to 3 more, none
+// of them a blank or a character that short names exclude.
+bool IsShortName(const std::string& name)
+{
+    const size_t dot = name.find('.');
+    const std::string base = name.substr(0, dot);
+    const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || ext.size() > 3 || ext.find('.') != std::string::npos) return false;
+    if (dot != std::string::npos && ext.empty()) return false;
+    for (unsigned char c : name)
+        if (c <= ' ' || std::string("\"*+,/:;<=>?[\\]|").find(static_cast<char>(c)) != std::string::npos) return false;
+    return true;
 }
 
 }  // namespace
@@ -110,18 +132,68 @@ void DoRollback()
     RestartPrompt();
 }
 
+std::vector<CopyOrigin> ReadOrigins(const std::string& folder)
+{
+    std::vector<CopyOrigin> origins;
+    HANDLE h = CreateFileA((folder + "\\" + kOriginList).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return origins;
+    std::string text;
+    char buf[4096];
+    DWORD got = 0;
+    while (text.size() < kOriginListLimit && ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0)
+        text.append(buf, got);
+    CloseHandle(h);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        // Copy names never hold "=": the first one ends the name.
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        CopyOrigin o{Trim(line.substr(0, eq)), Trim(line.substr(eq + 1))};
+        if (!o.copy.empty() && IsAbsoluteFolder(o.original)) origins.push_back(o);
+    }
+    return origins;
+}
+
+bool RecordOrigin(const std::string& folder, const std::string& copy, const std::string& original)
+{
+    HANDLE h = CreateFileA((folder + "\\" + kOriginList).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    SetFilePointer(h, 0, nullptr, FILE_END);
+    const std::string line = copy + " = " + original + "\r\n";
+    DWORD put = 0;
+    const bool ok = WriteFile(h, line.data(), static_cast<DWORD>(line.size()), &put, nullptr) && put == line.size();
+    CloseHandle(h);
+    return ok;
+}
+
 void QueueRestore(const std::string& folder)
 {
     // Without windir every destination would lie at the root of the drive.
     if (ui::Environ("windir").empty()) return;
     const std::string win = WinDirSlash();
+    const std::vector<CopyOrigin> origins = ReadOrigins(folder);
     WIN32_FIND_DATAA fd;
     HANDLE find = FindFirstFileA((folder + "\\*.*").c_str(), &fd);
     if (find == INVALID_HANDLE_VALUE) return;
     do {
         if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         const std::string f = StripNulls(std::string(fd.cFileName, sizeof fd.cFileName));
+        if (lstrcmpiA(f.c_str(), kOriginList) == 0) continue;
         const std::string copy = folder + "\\" + f;
+        const CopyOrigin* origin = nullptr;
+        for (const CopyOrigin& o : origins)
+            if (lstrcmpiA(o.copy.c_str(), f.c_str()) == 0) origin = &o;
+        if (origin) {
+            // Back where it came from, and only there.
+            QueueRename(copy, origin->original);
+            continue;
+        }
         if (FileExists(win + f)) QueueRename(copy, win + f);
         if (FileExists(win + "system\\" + f)) QueueRename(copy, win + "system\\" + f);
     } while (FindNextFileA(find, &fd));
@@ -130,12 +202,27 @@ void QueueRestore(const std::string& folder)
 
 void QueueRename(const std::string& source, const std::string& destination)
 {
-    const std::string dest = ShortPath(destination);
+    const std::string dest = ShortDestination(destination);
     const std::string src = ShortPath(source);
     // A line with an empty side would tell Windows to delete or to do
     // something undefined at the next start.
     if (dest.empty() || src.empty()) return;
     WritePrivateProfileStringA("rename", dest.c_str(), src.c_str(), "wininit.ini");
+}
+
+std::string ShortDestination(const std::string& path)
+{
+    const std::string existing = ShortPath(path);
+    if (!existing.empty()) return existing;
+    const size_t slash = path.find_last_of('\\');
+    if (slash == std::string::npos) return std::string();
+    const std::string name = path.substr(slash + 1);
+    // Windows carries the list out before long names exist: a file that is
+    // gone can only come back under a name that is its own short form.
+    if (!IsShortName(name)) return std::string();
+    const std::string parent = ShortPath(path.substr(0, slash == 2 ? 3 : slash));
+    if (parent.empty()) return std::string();
+    return parent + (parent.back() == '\\' ? "" : "\\") + name;
 }
 
 std::string WinDirSlash()

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace keys {
 // Value "Name": the installation that a rollback would undo.
@@ -22,13 +23,35 @@ INT_PTR CALLBACK RollbackDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lPa
 // Queues the restore of the rollback folder and offers the restart.
 void DoRollback();
 
-// One [rename] line per copy in folder (no trailing backslash) whose name
-// is a file in the Windows folder or in its folder "system".
+// The list beside the copies in the rollback folder: one line
+// "copy name = original path" per copy, written as the copy is made.
+constexpr const char* kOriginList = "origins.txt";
+
+// Copy name (as listed) and the full path it was copied from.
+struct CopyOrigin {
+    std::string copy;
+    std::string original;
+};
+// The origin list of folder (no trailing backslash); empty when it has none.
+std::vector<CopyOrigin> ReadOrigins(const std::string& folder);
+// Adds one line to the origin list of folder.
+bool RecordOrigin(const std::string& folder, const std::string& copy, const std::string& original);
+
+// One [rename] line per copy in folder (no trailing backslash): a copy
+// whose origin is listed goes back to that path only, also when the live
+// file is gone; a copy without a listed origin (a folder from before the
+// list) goes to each of the Windows folder and its folder "system" that
+// has a file of its name.
 void QueueRestore(const std::string& folder);
 
 // Writes "short destination=short source" into [rename] of wininit.ini;
 // nothing when either path has no short form.
 void QueueRename(const std::string& source, const std::string& destination);
+
+// The short form of a destination for a rename: that of the file, or for a
+// missing file its existing folder's short form with the file's name when
+// that name is a valid short name itself; "" otherwise.
+std::string ShortDestination(const std::string& path);
 
 // The environment's windir with one backslash appended.
 std::string WinDirSlash();

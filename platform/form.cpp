@@ -318,7 +318,60 @@ void RaiseClick(Control* c)
 
 }  // namespace
 
+char AccessKeyOf(const std::string& caption)
+{
+    for (size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] != '&') return caption[i + 1];
+        ++i;
+    }
+    return 0;
+}
+
+bool FormAccessKey(HWND root, const MSG& msg)
+{
+    if (msg.message != WM_SYSCHAR && msg.message != WM_CHAR) return false;
+    const unsigned char ch = static_cast<unsigned char>(msg.wParam);
+    if (ch <= ' ' || msg.wParam > 0xFF) return false;
+    // A bare letter belongs to an edit box or a list that has the focus.
+    if (msg.message == WM_CHAR) {
+        MSG copy = msg;
+        const LRESULT code = SendMessageA(msg.hwnd, WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(&copy));
+        if (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) return false;
+    }
+    Form* f = IsFormWindow(root) ? reinterpret_cast<Form*>(GetWindowLongA(root, GWL_USERDATA)) : nullptr;
+    return f && f->AccessKey(static_cast<char>(ch));
+}
+
 // ---------------------------------------------------------------- Form
+
+bool Form::AccessKey(char letter)
+{
+    auto upper = [](char c) {
+        return static_cast<char>(reinterpret_cast<UINT_PTR>(CharUpperA(reinterpret_cast<LPSTR>(
+            static_cast<UINT_PTR>(static_cast<unsigned char>(c))))));
+    };
+    const char wanted = upper(letter);
+    for (Control* c : order_) {
+        const Kind k = c->GetKind();
+        const bool clickable = k == Kind::Button || k == Kind::CheckBox ||
+                               (k == Kind::Label && static_cast<bool>(static_cast<Label*>(c)->Click));
+        if (!clickable) continue;
+        const char key = AccessKeyOf(c->Text());
+        if (!key || upper(key) != wanted) continue;
+        bool reachable = true;
+        for (Control* k2 = c; k2; k2 = k2->container_) reachable = reachable && k2->visible_ && k2->enabled_;
+        if (!reachable || (c->hwnd_ && !IsWindowVisible(c->hwnd_))) continue;
+        if (c->hwnd_) {
+            // As a click: the button takes the focus, a check box toggles.
+            SendMessageA(c->hwnd_, BM_CLICK, 0, 0);
+        } else {
+            RaiseClick(c);
+        }
+        return true;
+    }
+    return false;
+}
 
 Form::Form() = default;
 

@@ -339,6 +339,16 @@ int MsgBox(HWND owner, const std::string& text, UINT flags, const std::string& c
 // The window is a form's top-level window.
 bool IsFormWindow(HWND hwnd);
 
+// The letter that "&" marks in a caption ("&&" shows one "&"); 0 for none.
+char AccessKeyOf(const std::string& caption);
+
+// An access key for the form window root, from a message of its loop:
+// WM_SYSCHAR (Alt+letter), or WM_CHAR where the focused control takes no
+// characters, as in a dialog. Presses the first shown and enabled button,
+// check box or clickable label whose caption marks that letter; true when
+// one took the key.
+bool FormAccessKey(HWND root, const MSG& msg);
+
 // A top-level window with controls. Subclasses add controls in their
 // constructor (definition order), call CreateForm, and override the events.
 class Form {
@@ -382,6 +392,9 @@ public:
 
     // Every control in definition order.
     const std::vector<Control*>& Controls() const { return order_; }
+
+    // Presses the control whose access key is letter (see FormAccessKey).
+    bool AccessKey(char letter);
     Control* FindControl(const std::string& name, int index = -1) const;
 
     // Adds a control; called from the subclass's constructor. A control

@@ -27,7 +27,7 @@ HWND RootOf(HWND hwnd)
 
 }  // namespace
 
-StartResult StartProcess(const std::string& commandLine, WindowStyle style)
+StartResult StartProcess(const std::string& commandLine, WindowStyle style, bool keepHandle)
 {
     StartResult r;
     STARTUPINFOA si = {};
@@ -40,14 +40,37 @@ StartResult StartProcess(const std::string& commandLine, WindowStyle style)
     buf.push_back('\0');
     if (CreateProcessA(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
         CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
+        if (keepHandle)
+            r.process = pi.hProcess;
+        else
+            CloseHandle(pi.hProcess);
         r.ok = true;
         r.pid = pi.dwProcessId;
         return r;
     }
     r.error = GetLastError();
-    r.errorText = ErrorDescription(r.error);
+    r.errorText = ErrorDescription(r.error, ProgramOfCommandLine(commandLine));
     return r;
+}
+
+std::string ProgramOfCommandLine(const std::string& commandLine)
+{
+    size_t i = commandLine.find_first_not_of(" \t");
+    if (i == std::string::npos) return std::string();
+    if (commandLine[i] == '"') {
+        const size_t close = commandLine.find('"', i + 1);
+        return commandLine.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
+    }
+    // Unquoted, as CreateProcessA reads it: "C:\My Setup\go.exe" is tried
+    // as "C:\My" first.
+    for (size_t end = commandLine.find_first_of(" \t", i);; end = commandLine.find_first_of(" \t", end + 1)) {
+        const std::string part = commandLine.substr(i, end == std::string::npos ? std::string::npos : end - i);
+        const DWORD attr = GetFileAttributesA(part.c_str());
+        if (attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY)) return part;
+        if (end == std::string::npos) break;
+    }
+    const size_t end = commandLine.find_first_of(" \t", i);
+    return commandLine.substr(i, end == std::string::npos ? std::string::npos : end - i);
 }
 
 void DispatchLoopMessage(MSG& msg)
@@ -57,6 +80,10 @@ void DispatchLoopMessage(MSG& msg)
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) {
         HWND root = RootOf(msg.hwnd);
         if (root != msg.hwnd && IsFormWindow(root) && IsDialogMessageA(root, &msg)) return;
+    }
+    // Access keys: Alt+letter, or the letter alone outside edit boxes.
+    if (msg.message == WM_SYSCHAR || msg.message == WM_CHAR) {
+        if (FormAccessKey(RootOf(msg.hwnd), msg)) return;
     }
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
@@ -141,12 +168,17 @@ std::string LoadResString(long id)
     return std::string(buf.data(), static_cast<size_t>(n));
 }
 
-std::string ErrorDescription(DWORD error)
+std::string ErrorDescription(DWORD error, const std::string& insert)
 {
+    // Every insert a system message may hold gets the same text, so no raw
+    // "%1" reaches the user.
+    DWORD_PTR args[99];
+    for (DWORD_PTR& a : args) a = reinterpret_cast<DWORD_PTR>(insert.c_str());
     char* text = nullptr;
     DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                 FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+                                 FORMAT_MESSAGE_ARGUMENT_ARRAY,
+                             nullptr, error, 0, reinterpret_cast<char*>(&text), 0,
+                             reinterpret_cast<va_list*>(args));
     std::string s;
     if (n && text) s.assign(text, n);
     if (text) LocalFree(text);

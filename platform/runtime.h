@@ -18,11 +18,17 @@ struct StartResult {
     DWORD pid = 0;          // the new process's id when ok
     DWORD error = 0;        // GetLastError of the failed start
     std::string errorText;  // the system's description of that error
+    HANDLE process = nullptr;  // kept only when asked for; the caller closes it
 };
 
 // Starts a command line as a new process (no file associations), as
-// CreateProcessA parses it; does not wait.
-StartResult StartProcess(const std::string& commandLine, WindowStyle style);
+// CreateProcessA parses it; does not wait. keepHandle: the new process's
+// handle stays open in the result (for its exit code).
+StartResult StartProcess(const std::string& commandLine, WindowStyle style, bool keepHandle = false);
+
+// The program a command line names: the quoted first part, else the
+// shortest part up to a blank that is an existing file, else the first word.
+std::string ProgramOfCommandLine(const std::string& commandLine);
 
 // Runs every pending window message of this thread, then returns.
 void DoEvents();
@@ -30,8 +36,9 @@ void DoEvents();
 // Message loop of the program: runs until WM_QUIT; returns its exit code.
 int RunMessageLoop();
 
-// One message of a loop: Tab moves between the controls of a form, the rest
-// is translated and dispatched. Every loop of the program uses it.
+// One message of a loop: Tab moves between the controls of a form, access
+// keys press their controls, the rest is translated and dispatched. Every
+// loop of the program uses it.
 void DispatchLoopMessage(MSG& msg);
 
 // An environment variable, "" when unset.
@@ -49,8 +56,9 @@ std::string CommandArgs();
 // resource lookup picks; "" when the id is missing.
 std::string LoadResString(long id);
 
-// The system's description of an error number, without trailing line breaks.
-std::string ErrorDescription(DWORD error);
+// The system's description of an error number, without trailing line
+// breaks; its inserts (%1 and on) become insert.
+std::string ErrorDescription(DWORD error, const std::string& insert = std::string());
 
 // True when another instance of this program already runs. The first call
 // claims the instance name for this process until it ends.

@@ -304,6 +304,37 @@ void Key(HWND w, int vk)
     PostMessageA(w, WM_KEYUP, static_cast<WPARAM>(vk), KeyData(vk, true));
 }
 
+void AltKey(HWND w, char letter)
+{
+    const LPARAM alt = static_cast<LPARAM>(1) << 29;  // the context bit: Alt is down
+    PostMessageA(w, WM_SYSKEYDOWN, static_cast<WPARAM>(letter), KeyData(letter, false) | alt);
+    PostMessageA(w, WM_SYSKEYUP, static_cast<WPARAM>(letter), KeyData(letter, true) | alt);
+}
+
+HWND WaitDialog(DWORD pid, DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    do {
+        for (HWND w : TopWindows(pid)) {
+            char cls[32] = {};
+            GetClassNameA(w, cls, sizeof cls);
+            if (std::string(cls) == "#32770") return w;
+        }
+        Sleep(20);
+    } while (GetTickCount() - start < ms);
+    return nullptr;
+}
+
+std::string DialogMessage(HWND box)
+{
+    std::string longest;
+    for (int i = 0; HWND s = FindChild(box, "Static", i); ++i) {
+        const std::string t = Text(s);
+        if (t.size() > longest.size()) longest = t;
+    }
+    return longest;
+}
+
 void TypeText(HWND w, const std::string& text)
 {
     // Characters only: a posted WM_KEYDOWN would be translated again by the

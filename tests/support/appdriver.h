@@ -47,10 +47,18 @@ int ListCurSel(HWND list);
 std::wstring ListTextW(HWND list, int index);  // read with SendMessageW across processes
 std::string ListText(HWND list, int index);    // the same, in the ANSI code page
 
+// The first visible dialog-class window (a message box) of the process,
+// waited for up to ms; nullptr when none came.
+HWND WaitDialog(DWORD pid, DWORD ms);
+// The message of a message box: its longest static text.
+std::string DialogMessage(HWND box);
+
 // Mouse and keys by posted messages in client coordinates of w.
 void Click(HWND w, int x, int y, int button = 1);  // 1 left, 2 right, 4 middle
 void MouseMove(HWND w, int x, int y);
 void Key(HWND w, int vk);
+// Alt held with a letter key ('A' to 'Z'), as the keyboard sends it.
+void AltKey(HWND w, char letter);
 void TypeText(HWND w, const std::string& text);
 // Waits up to ms while pumping this process's messages (for windows it owns).
 void Pause(DWORD ms);

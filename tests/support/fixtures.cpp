@@ -369,4 +369,17 @@ void CopyTo(const std::string& source, const std::string& dest)
     CopyFileA(source.c_str(), dest.c_str(), FALSE);
 }
 
+bool RestartWindows()
+{
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi;
+    char cmd[] = "wineboot.exe -r";
+    if (!CreateProcessA(nullptr, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+    const bool ended = WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0;
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return ended;
+}
+
 }  // namespace fx

@@ -78,4 +78,8 @@ std::string NoIconExePath();
 // Copies a file (e.g. IconExePath()) to dest, making folders on the way.
 void CopyTo(const std::string& source, const std::string& dest);
 
+// Windows' next start as Wine makes it ("wineboot -r": the renames queued
+// in wininit.ini are carried out, no process is ended); true when it ended.
+bool RestartWindows();
+
 }  // namespace fx

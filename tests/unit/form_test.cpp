@@ -777,3 +777,72 @@ TEST_CASE("a control's mouse icon is the cursor over it")
         CHECK(GetCursor() != pd.icon.hicon);
     }
 }
+
+TEST_CASE("access keys press buttons, check boxes and clickable labels; a bare letter only outside edit boxes")
+{
+    TestForm& f = ShownForm();
+    int go = 0, note = 0, checks = 0;
+    f.paneButton->SetText("&Go");
+    f.option->SetText("&Check");
+    f.paneNote->SetText("&Note");
+    f.title->SetText("&&Plain");
+    f.paneButton->Click = [&] { ++go; };
+    f.option->Click = [&] { ++checks; };
+    f.paneNote->Click = [&] { ++note; };
+    f.title->Click = [&] { ++note; };
+    struct Case {
+        const char* what;
+        ui::Control* focus;
+        bool alt;
+        char key;
+        int go, checks, note;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"Alt+G in the edit box", f.edit, true, 'G', 1, 0, 0, ""},
+        {"Alt+C toggles the check box", f.edit, true, 'C', 0, 1, 0, ""},
+        {"Alt+N clicks the label", f.edit, true, 'N', 0, 0, 1, ""},
+        {"Alt+P: a doubled & marks nothing", f.edit, true, 'P', 0, 0, 0, ""},
+        {"a bare G in the edit box is typed", f.edit, false, 'G', 0, 0, 0, "g"},
+        {"a bare G on the check box presses the button", f.option, false, 'G', 1, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        go = note = checks = 0;
+        f.edit->SetText("");
+        f.option->SetValue(0);
+        checks = 0;
+        c.focus->SetFocus();
+        REQUIRE(GetFocus() == c.focus->Hwnd());
+        const UINT down = c.alt ? WM_SYSKEYDOWN : WM_KEYDOWN, up = c.alt ? WM_SYSKEYUP : WM_KEYUP;
+        const LPARAM context = c.alt ? (1 << 29) : 0;
+        PostMessageA(c.focus->Hwnd(), down, static_cast<WPARAM>(c.key), context | 1);
+        PostMessageA(c.focus->Hwnd(), up, static_cast<WPARAM>(c.key), context | 1 | (3u << 30));
+        PumpFor(50);
+        CHECK(go == c.go);
+        CHECK(checks == c.checks);
+        CHECK(f.option->Value() == c.checks);
+        CHECK(note == c.note);
+        CHECK(f.edit->Text() == c.typed);
+    }
+    // Neither a disabled button nor one in a hidden container.
+    go = 0;
+    f.paneButton->SetEnabled(false);
+    PostMessageA(f.edit->Hwnd(), WM_SYSCHAR, 'g', 1 << 29);
+    PumpFor(50);
+    f.paneButton->SetEnabled(true);
+    f.pane->SetVisible(false);
+    PostMessageA(f.edit->Hwnd(), WM_SYSCHAR, 'g', 1 << 29);
+    PumpFor(50);
+    f.pane->SetVisible(true);
+    CHECK(go == 0);
+
+    f.paneButton->Click = nullptr;
+    f.option->Click = nullptr;
+    f.paneNote->Click = nullptr;
+    f.title->Click = nullptr;
+    f.option->SetValue(0);
+    for (ui::Control* c : {static_cast<ui::Control*>(f.paneButton), static_cast<ui::Control*>(f.option),
+                           static_cast<ui::Control*>(f.paneNote), static_cast<ui::Control*>(f.title)})
+        c->SetText("");
+}

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,11 +31,21 @@ std::string Lower(std::string s)
     return s;
 }
 
+// The copies in the rollback folder, without the list of their origins.
 std::set<std::string> RollbackFiles()
 {
     std::set<std::string> names;
-    for (const std::string& n : inst::FileNames(inst::RollbackDir())) names.insert(Upper(n));
+    for (const std::string& n : inst::FileNames(inst::RollbackDir()))
+        if (Upper(n) != Upper(kOriginList)) names.insert(Upper(n));
     return names;
+}
+
+// Copy name -> original path, both upper case, as the origin list tells.
+std::map<std::string, std::string> Origins()
+{
+    std::map<std::string, std::string> m;
+    for (const CopyOrigin& o : ReadOrigins(inst::RollbackDir())) m[Upper(o.copy)] = Upper(o.original);
+    return m;
 }
 
 void Seed()
@@ -120,19 +131,32 @@ TEST_CASE("BackupFile copies only real files, under their bare name")
         CAPTURE(c.path);
         inst::ClearRollbackDir();
         frmInstall::BackupFile(c.path);
-        const std::vector<std::string> names = inst::FileNames(inst::RollbackDir());
+        const std::vector<std::string> listed = inst::FileNames(inst::RollbackDir());
+        const std::set<std::string> names(listed.begin(), listed.end());
         if (c.copy) {
-            REQUIRE(names.size() == 1);
-            CHECK(names[0] == c.copy);
+            // The copy and the list of origins.
+            CHECK(names == std::set<std::string>{c.copy, kOriginList});
         } else {
             CHECK(names.empty());
         }
     }
-    // A later copy of the same name replaces the earlier one.
-    inst::WriteFile(dir + "sub\\one.dll", "newer");
+    // Two sources of one name keep two copies, each with its origin; a path
+    // copied again keeps its first copy, the state before.
+    inst::ClearRollbackDir();
+    inst::WriteFile(dir + "sub\\one.dll", "other");
+    inst::WriteFile(dir + "sub\\origins.txt", "a file named like the list");
     frmInstall::BackupFile(dir + "one.dll");
     frmInstall::BackupFile(dir + "sub\\one.dll");
-    CHECK(inst::ReadFile(inst::RollbackDir() + "\\one.dll") == "newer");
+    inst::WriteFile(dir + "one.dll", "changed later");
+    frmInstall::BackupFile(dir + "one.dll");
+    frmInstall::BackupFile(dir + "sub\\origins.txt");
+    const std::map<std::string, std::string> origins = Origins();
+    CHECK(origins == std::map<std::string, std::string>{{"ONE.DLL", Upper(dir + "one.dll")},
+                                                        {"ONE~2.DLL", Upper(dir + "sub\\one.dll")},
+                                                        {"ORIGINS~2.TXT", Upper(dir + "sub\\origins.txt")}});
+    CHECK(inst::ReadFile(inst::RollbackDir() + "\\one.dll") == "one");
+    CHECK(inst::ReadFile(inst::RollbackDir() + "\\one~2.dll") == "other");
+    CHECK(RollbackFiles() == std::set<std::string>{"ONE.DLL", "ONE~2.DLL", "ORIGINS~2.TXT"});
     inst::ClearRollbackDir();
 }
 
@@ -154,6 +178,10 @@ TEST_CASE("a traced run: result, icon and rollback record by what the installer 
         {"removes the last one", "del Zeta", 92, "1", ""},
         {"replaces one entry by another", "del Delta add Echo Echo", 90, "2", ""},
         {"changes nothing", "wait 100", 90, "2", ""},
+        {"crashes after adding an entry", "add Zulu Zulu-Suite exit 0xC0000005", 90, "2", ""},
+        {"ends with an error code that is no crash", "add Zulu Zulu-Suite exit 0xBFFFFFFF", 92, "1", "Zulu-Suite"},
+        {"crashes after writing a new system file", "write %windir%/system/sorvnew.dll x exit 0xC0000409", 91, "2",
+         ""},
     };
     for (const Case& c : cases) {
         CAPTURE(c.what);
@@ -180,7 +208,39 @@ TEST_CASE("a traced run: result, icon and rollback record by what the installer 
         CHECK(z.w.cmdCancel->Text() == z.main.w.cmdFinish->Text());
         // Wine's Windows folder has system.ini and win.ini, no registry files.
         CHECK(RollbackFiles() == std::set<std::string>{"SYSTEM.INI", "WIN.INI"});
+        inst::Remove(inst::WinDir() + "\\system\\sorvnew.dll");
     }
+}
+
+TEST_CASE("a change in the Windows folders that no copy covers is no run without changes")
+{
+    const std::string win = inst::WinDir() + "\\";
+    struct Case {
+        const char* what;
+        std::string steps;
+        long result;
+    };
+    const Case cases[] = {
+        {"a new file in the system folder", "write %windir%/system/sorvnew.dll new", 91},
+        {"a file of the Windows folder overwritten", "write %windir%/sorvlive.dll changed", 91},
+        {"the same length, another time", "wait 1100 write %windir%/sorvlive.dll same", 91},
+        {"the registry file, which its copy covers", "write %windir%/system.dat changed", 90},
+        {"a file elsewhere", "write C:/sorvanta-tests/elsewhere.dll x", 90},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        inst::CleanState();
+        inst::Remove(win + "system\\sorvnew.dll");
+        inst::WriteFile(win + "sorvlive.dll", "same");
+        inst::WriteFile(win + "system.dat", "hive");
+        Wizard z;
+        z.Install(inst::Installer(c.steps));
+        REQUIRE(z.WaitFinished());
+        CHECK(z.w.lblResult->Text() == Res(c.result));
+        CHECK(inst::RollbackName() == FileForm(c.steps));
+    }
+    for (const char* f : {"system\\sorvnew.dll", "sorvlive.dll", "system.dat"}) inst::Remove(win + f);
+    inst::CleanState();
 }
 
 TEST_CASE("the registry files are copied when the Windows folder has them")
@@ -189,9 +249,18 @@ TEST_CASE("the registry files are copied when the Windows folder has them")
     const std::string win = inst::WinDir() + "\\";
     const char* hives[] = {"system.dat", "user.dat", "classes.dat"};
     for (const char* h : hives) inst::WriteFile(win + h, std::string("hive ") + h);
+    // Copies of an earlier installation, its list too, are gone first.
+    CreateDirectoryA(inst::RollbackDir().c_str(), nullptr);
+    inst::WriteFile(inst::RollbackDir() + "\\stale.dll", "old");
+    inst::WriteFile(inst::RollbackDir() + "\\" + kOriginList, "stale.dll = " + win + "system\\stale.dll\r\n");
     Wizard z;
     z.Install(inst::Installer("wait 50"));
     REQUIRE(z.WaitFinished());
+    CHECK(Origins() == std::map<std::string, std::string>{{"SYSTEM.DAT", Upper(win + "system.dat")},
+                                                          {"USER.DAT", Upper(win + "user.dat")},
+                                                          {"CLASSES.DAT", Upper(win + "classes.dat")},
+                                                          {"SYSTEM.INI", Upper(win + "system.ini")},
+                                                          {"WIN.INI", Upper(win + "win.ini")}});
     for (const char* h : hives) {
         CAPTURE(h);
         CHECK(inst::ReadFile(inst::RollbackDir() + "\\" + h) == std::string("hive ") + h);
@@ -210,22 +279,27 @@ TEST_CASE("wininit.ini lines inside the Windows folder count and have their file
         const char* what;
         std::vector<std::string> lines;
         long result;
-        std::set<std::string> copies;  // besides system.ini and win.ini
+        std::map<std::string, std::string> copies;  // copy -> origin, besides system.ini and win.ini
     };
+    const std::string upSys = up + "\\SYSTEM\\";
     const Case cases[] = {
         {"[rename], NUL= and a replacement, upper case",
          {"[rename]", "NUL=" + up + "\\SYSTEM\\OLD.DLL", up + "\\SYSTEM\\NEW.DLL=" + up + "\\TEMP\\NEW.TMP"},
          91,
-         {"OLD.DLL", "NEW.DLL"}},
+         {{"OLD.DLL", upSys + "OLD.DLL"}, {"NEW.DLL", upSys + "NEW.DLL"}}},
         {"lower case lines, nul= too",
          {"[rename]", "nul=" + Lower(win) + "\\system\\old.dll",
           Lower(win) + "\\system\\new.dll=" + Lower(win) + "\\temp\\new.tmp"},
          91,
-         {"OLD.DLL", "NEW.DLL"}},
+         {{"OLD.DLL", upSys + "OLD.DLL"}, {"NEW.DLL", upSys + "NEW.DLL"}}},
         {"the Windows folder only after the =",
          {"[rename]", prog + "app.exe=" + up + "\\TEMP\\APP.NEW"},
          91,
-         {"APP.EXE"}},
+         {{"APP.EXE", Upper(prog) + "APP.EXE"}}},
+        {"one name in the Windows folder and in its system folder",
+         {"[rename]", upSys + "DUP.DLL=" + up + "\\TEMP\\DUP.TMP", up + "\\DUP.DLL=" + up + "\\TEMP\\DUP2.TMP"},
+         91,
+         {{"DUP.DLL", upSys + "DUP.DLL"}, {"DUP~2.DLL", up + "\\DUP.DLL"}}},
         {"lines outside the Windows folder",
          {"[rename]", "C:\\OTHER\\X.DLL=C:\\OTHER\\Y.DLL", "NUL=C:\\OTHER\\Z.DLL"},
          90,
@@ -243,6 +317,8 @@ TEST_CASE("wininit.ini lines inside the Windows folder count and have their file
         inst::WriteFile(sys + "old.dll", "old");
         inst::WriteFile(sys + "new.dll", "new");
         inst::WriteFile(prog + "app.exe", "app");
+        inst::WriteFile(sys + "dup.dll", "system dup");
+        inst::WriteFile(win + "\\dup.dll", "windows dup");
         std::string steps;
         for (const std::string& l : c.lines) steps += " ini \"" + l + "\"";
         Wizard z;
@@ -250,13 +326,17 @@ TEST_CASE("wininit.ini lines inside the Windows folder count and have their file
         REQUIRE(z.WaitFinished());
         CHECK(z.w.lblResult->Text() == Res(c.result));
         CHECK(z.w.dummy->Tag == "2");
-        std::set<std::string> expected = c.copies;
-        expected.insert({"SYSTEM.INI", "WIN.INI"});
-        CHECK(RollbackFiles() == expected);
+        std::map<std::string, std::string> expected = c.copies;
+        expected["SYSTEM.INI"] = up + "\\SYSTEM.INI";
+        expected["WIN.INI"] = up + "\\WIN.INI";
+        CHECK(Origins() == expected);
+        std::set<std::string> names;
+        for (const auto& e : expected) names.insert(e.first);
+        CHECK(RollbackFiles() == names);
         if (c.copies.count("OLD.DLL")) CHECK(inst::ReadFile(inst::RollbackDir() + "\\OLD.DLL") == "old");
+        if (c.copies.count("DUP~2.DLL")) CHECK(inst::ReadFile(inst::RollbackDir() + "\\DUP~2.DLL") == "windows dup");
     }
-    inst::Remove(sys + "old.dll");
-    inst::Remove(sys + "new.dll");
+    for (const std::string& f : {sys + "old.dll", sys + "new.dll", sys + "dup.dll", win + "\\dup.dll"}) inst::Remove(f);
     inst::CleanState();
 }
 

@@ -248,6 +248,57 @@ TEST_CASE("QueueRestore: a line per copy whose name is a file in the Windows fol
     inst::CleanState();
 }
 
+TEST_CASE("QueueRestore: a copy with a listed origin goes back there only, also when the file is gone")
+{
+    inst::CleanState();
+    const std::string win = inst::WinDir() + "\\";
+    const std::string sys = win + "system\\";
+    const std::string prog = fx::FreshFolder("OldApp");
+    const std::string copies = fx::FreshFolder(kCopies);
+    const std::string src = copies.substr(0, copies.size() - 1);
+    // Live files: one name in both folders, a shared DLL, a font.
+    for (const std::string& f : {win + "sorvdup.dll", sys + "sorvdup.dll", sys + "sorvmfc.dll", prog + "sorvmfc.dll",
+                                 win + "Fonts\\sorvfont.ttf", win + "origins.txt"})
+        inst::WriteFile(f, "live");
+    struct Copy {
+        const char* name;
+        std::string origin;  // "": not listed
+    } list[] = {
+        {"SORVDUP.DLL", sys + "sorvdup.dll"},
+        {"SORVMFC.DLL", prog + "sorvmfc.dll"},
+        {"SORVFONT.TTF", win + "Fonts\\sorvfont.ttf"},
+        {"SORVGONE.DLL", sys + "sorvgone.dll"},
+        {"SORVLONG.DLL", sys + "a long deleted name.dll"},
+        {"SORVDUP~2.DLL", win + "sorvdup.dll"},
+        {"SORVOLD.DLL", ""},
+        {"SORVREL.DLL", "system\\sorvdup.dll"},
+    };
+    std::string text;
+    for (const Copy& c : list) {
+        inst::WriteFile(copies + c.name, "copy");
+        if (!c.origin.empty()) text += std::string(c.name) + " = " + c.origin + "\r\n";
+    }
+    inst::WriteFile(copies + kOriginList, text + "no equals sign here\r\n");
+    inst::WriteFile(sys + "sorvold.dll", "live");
+    inst::WriteFile(sys + "sorvrel.dll", "live");
+
+    QueueRestore(src);
+    CHECK(RenameLines() == std::set<std::string>{
+                               Line(sys + "sorvdup.dll", copies + "SORVDUP.DLL"),
+                               Line(win + "sorvdup.dll", copies + "SORVDUP~2.DLL"),
+                               Line(prog + "sorvmfc.dll", copies + "SORVMFC.DLL"),
+                               Line(win + "Fonts\\sorvfont.ttf", copies + "SORVFONT.TTF"),
+                               Short(sys) + "sorvgone.dll=" + Short(copies + "SORVGONE.DLL"),
+                               // Without a listed origin: the rule for folders from before the list.
+                               Line(sys + "sorvold.dll", copies + "SORVOLD.DLL"),
+                               Line(sys + "sorvrel.dll", copies + "SORVREL.DLL"),
+                           });
+    for (const std::string& f : {win + "sorvdup.dll", sys + "sorvdup.dll", sys + "sorvmfc.dll", sys + "sorvold.dll",
+                                 sys + "sorvrel.dll", win + "Fonts\\sorvfont.ttf", win + "origins.txt"})
+        inst::Remove(f);
+    inst::CleanState();
+}
+
 TEST_CASE("an empty or missing rollback folder queues nothing")
 {
     inst::CleanState();
@@ -276,11 +327,15 @@ TEST_CASE("QueueRename writes short paths, replaces its own line and never write
     CHECK(Short(copies + "first version.txt").find(' ') == std::string::npos);
     QueueRename(copies + "second.txt", dest);
     CHECK(RenameLines() == std::set<std::string>{Line(dest, copies + "second.txt")});
-    // A vanished copy or live file would leave a line that deletes or does
-    // something undefined at the next start.
+    // A vanished copy would leave a line that deletes at the next start; a
+    // vanished live file comes back only under a name that is its short form.
     QueueRename(copies + "gone.txt", inst::WinDir() + "\\system.ini");
-    QueueRename(copies + "second.txt", inst::WinDir() + "\\gone.ini");
+    QueueRename(copies + "second.txt", inst::WinDir() + "\\a long gone name.ini");
+    QueueRename(copies + "second.txt", "C:\\sorvanta-tests\\no-such-folder\\gone.ini");
     CHECK(RenameLines().size() == 1);
+    QueueRename(copies + "second.txt", inst::WinDir() + "\\gone.ini");
+    CHECK(RenameLines().size() == 2);
+    CHECK(RenameLines().count(Short(inst::WinDir()) + "\\gone.ini=" + Short(copies + "second.txt")) == 1);
     CHECK(ShortPath(copies + "gone.txt").empty());
     CHECK(ShortPath(dest) == Short(dest));
     inst::CleanState();
@@ -296,14 +351,7 @@ TEST_CASE("Wine's restart carries out the queued lines: the copy is back in plac
     QueueRestore(copies.substr(0, copies.size() - 1));
     REQUIRE(RenameLines().size() == 1);
 
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi;
-    char cmd[] = "wineboot.exe -r";
-    REQUIRE(CreateProcessA(nullptr, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-    CHECK(WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
+    REQUIRE(fx::RestartWindows());
 
     CHECK(inst::ReadFile(live) == "as before");
     CHECK_FALSE(inst::Exists(copies + "sorvlive.txt"));

@@ -92,6 +92,52 @@ TEST_CASE("a missing program gives the error and its description")
     }
 }
 
+TEST_CASE("a program that cannot be started is named in the description, never a raw %1")
+{
+    CreateDirectoryA("C:\\sorvanta-tests", nullptr);
+    CreateDirectoryA("C:\\sorvanta-tests\\bad dir", nullptr);
+    const std::string bad = "C:\\sorvanta-tests\\bad dir\\bad.exe";
+    HANDLE h = CreateFileA(bad.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    REQUIRE(h != INVALID_HANDLE_VALUE);
+    DWORD put = 0;
+    WriteFile(h, "no program", 10, &put, nullptr);
+    CloseHandle(h);
+    struct Case {
+        std::string command, program;
+    } cases[] = {
+        {"\"" + bad + "\" /s", bad},
+        {bad + " /s", bad},
+        {bad, bad},
+        {"  C:\\nowhere\\setup.exe /s", "C:\\nowhere\\setup.exe"},
+        {"\"C:\\no where\\setup.exe", "C:\\no where\\setup.exe"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.command);
+        CHECK(ui::ProgramOfCommandLine(c.command) == c.program);
+        const ui::StartResult r = ui::StartProcess(c.command, ui::WindowStyle::Hidden);
+        REQUIRE_FALSE(r.ok);
+        CHECK(r.errorText.find("%1") == std::string::npos);
+        if (r.error == ERROR_BAD_EXE_FORMAT) CHECK(r.errorText.find(c.program) != std::string::npos);
+    }
+    CHECK(ui::StartProcess(bad, ui::WindowStyle::Hidden).error == ERROR_BAD_EXE_FORMAT);
+    // Without a name the insert is left out.
+    CHECK(ui::ErrorDescription(ERROR_BAD_EXE_FORMAT).find('%') == std::string::npos);
+    DeleteFileA(bad.c_str());
+}
+
+TEST_CASE("a kept process handle tells the exit code")
+{
+    ui::StartResult r = ui::StartProcess(ChildExe() + " sleep 10", ui::WindowStyle::Hidden, true);
+    REQUIRE(r.ok);
+    REQUIRE(r.process != nullptr);
+    CHECK(WaitForSingleObject(r.process, 5000) == WAIT_OBJECT_0);
+    DWORD code = STILL_ACTIVE;
+    CHECK(GetExitCodeProcess(r.process, &code));
+    CHECK(code == 0);
+    CloseHandle(r.process);
+    CHECK(ui::StartProcess(ChildExe() + " sleep 10", ui::WindowStyle::Hidden).process == nullptr);
+}
+
 TEST_CASE("environment variables")
 {
     CHECK_FALSE(ui::Environ("windir").empty());

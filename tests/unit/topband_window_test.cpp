@@ -18,32 +18,6 @@ std::string WindowsFolder()
     return buf;
 }
 
-// The first message box (dialog class) of the process, waited for.
-HWND WaitMessageBox(DWORD pid, DWORD ms)
-{
-    const DWORD start = GetTickCount();
-    do {
-        for (HWND w : app::TopWindows(pid)) {
-            char cls[32] = {};
-            GetClassNameA(w, cls, sizeof cls);
-            if (std::string(cls) == "#32770") return w;
-        }
-        Sleep(20);
-    } while (GetTickCount() - start < ms);
-    return nullptr;
-}
-
-// The text of the box's message (its static control showing the text).
-std::string BoxMessage(HWND box)
-{
-    std::string longest;
-    for (int i = 0; HWND s = app::FindChild(box, "Static", i); ++i) {
-        const std::string t = app::Text(s);
-        if (t.size() > longest.size()) longest = t;
-    }
-    return longest;
-}
-
 std::string Res(UINT id)
 {
     char buf[1024] = {};
@@ -65,14 +39,14 @@ TEST_CASE("releasing over Rollback installation without rollback data tells text
 
     // In free band space right of the buttons nothing opens.
     app::Click(r.main, 490, 15);
-    CHECK(WaitMessageBox(r.pid, 600) == nullptr);
+    CHECK(app::WaitDialog(r.pid, 600) == nullptr);
 
     // "Rollback installation", the third button, stands about x 340-480.
     app::Click(r.main, 400, 15);
-    HWND box = WaitMessageBox(r.pid, 5000);
+    HWND box = app::WaitDialog(r.pid, 5000);
     REQUIRE(box != nullptr);
     CHECK(app::Text(box) == Res(5));
-    CHECK(BoxMessage(box) == Res(109));
+    CHECK(app::DialogMessage(box) == Res(109));
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     for (int i = 0; i < 100 && IsWindow(box); ++i) Sleep(20);
     CHECK_FALSE(IsWindow(box));
@@ -84,9 +58,9 @@ TEST_CASE("releasing over Rollback installation without rollback data tells text
         ~Pending() { DeleteFileA(path.c_str()); }
     } pending;
     app::Click(r.main, 400, 15);
-    box = WaitMessageBox(r.pid, 5000);
+    box = app::WaitDialog(r.pid, 5000);
     REQUIRE(box != nullptr);
-    CHECK(BoxMessage(box) == Res(108));
+    CHECK(app::DialogMessage(box) == Res(108));
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     for (int i = 0; i < 100 && IsWindow(box); ++i) Sleep(20);
 
