@@ -165,6 +165,8 @@ FileStamps StampSystemFiles(const std::set<std::string>& skip)
     const UINT n = GetSystemDirectoryA(sys, MAX_PATH);
     if (n > 0 && n < MAX_PATH) folders.push_back(Upper(WithoutSlash(sys)));
     const std::string wininit = Upper(windir + "\\wininit.ini");
+    // The swap file grows and shrinks with the memory in use, whoever runs.
+    const std::string swap = Upper(windir + "\\win386.swp");
     for (size_t i = 0; i < folders.size(); ++i) {
         bool seen = false;
         for (size_t j = 0; j < i; ++j) seen = seen || folders[j] == folders[i];
@@ -176,7 +178,7 @@ FileStamps StampSystemFiles(const std::set<std::string>& skip)
             if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
             const std::string path = folders[i] + "\\" + Upper(fd.cFileName);
             // wininit.ini is judged by its lines.
-            if (path == wininit || skip.count(path)) continue;
+            if (path == wininit || path == swap || skip.count(path)) continue;
             FileStamp& st = stamps[path];
             st.sizeHigh = fd.nFileSizeHigh;
             st.sizeLow = fd.nFileSizeLow;

@@ -25,7 +25,8 @@ struct FileStamp {
 using FileStamps = std::map<std::string, FileStamp>;
 
 // The files directly in the Windows folder, its folder "system" and the
-// system folder, except wininit.ini and the paths in skip (upper case).
+// system folder, except wininit.ini, the swap file and the paths in skip
+// (upper case).
 FileStamps StampSystemFiles(const std::set<std::string>& skip);
 // True when a file was added, removed or has another size or time.
 bool StampsDiffer(const FileStamps& before, const FileStamps& after);

@@ -226,6 +226,7 @@ TEST_CASE("a change in the Windows folders that no copy covers is no run without
         {"the same length, another time", "wait 1100 write %windir%/sorvlive.dll same", 91},
         {"the registry file, which its copy covers", "write %windir%/system.dat changed", 90},
         {"a file elsewhere", "write C:/sorvanta-tests/elsewhere.dll x", 90},
+        {"the swap file", "write %windir%/win386.swp grown", 90},
     };
     for (const Case& c : cases) {
         CAPTURE(c.what);
@@ -239,7 +240,7 @@ TEST_CASE("a change in the Windows folders that no copy covers is no run without
         CHECK(z.w.lblResult->Text() == Res(c.result));
         CHECK(inst::RollbackName() == FileForm(c.steps));
     }
-    for (const char* f : {"system\\sorvnew.dll", "sorvlive.dll", "system.dat"}) inst::Remove(win + f);
+    for (const char* f : {"system\\sorvnew.dll", "sorvlive.dll", "system.dat", "win386.swp"}) inst::Remove(win + f);
     inst::CleanState();
 }
 
