@@ -8,6 +8,7 @@
 #include "mainwindow/paneactions.h"
 #include "platform/runtime.h"
 #include "services/convert.h"
+#include "services/files.h"
 #include "services/registry.h"
 #include "services/shell.h"
 
@@ -30,6 +31,22 @@ bool StartsWithNoCase(const std::string& text, const char* prefix)
     return text.size() >= p.size() && convert::ToLower(text.substr(0, p.size())) == p;
 }
 
+// The ANSI text as UTF-8, through UTF-16; "" when it cannot be converted.
+std::string Utf8(const std::string& text)
+{
+    if (text.empty()) return text;
+    const int n = static_cast<int>(text.size());
+    const int wide = MultiByteToWideChar(CP_ACP, 0, text.data(), n, nullptr, 0);
+    if (wide <= 0) return "";
+    std::wstring w(static_cast<size_t>(wide), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), n, &w[0], wide);
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, w.data(), wide, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return "";
+    std::string out(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), wide, &out[0], bytes, nullptr, nullptr);
+    return out;
+}
+
 long DesignTop(const ui::TextBox& link)
 {
     return static_cast<long>(convert::Val(link.Tag));
@@ -39,11 +56,26 @@ long DesignTop(const ui::TextBox& link)
 
 const char* const kDefaultWebSearchAddress = "http://www.google.com";
 
+bool IsWebAddress(const std::string& text)
+{
+    size_t rest;
+    if (StartsWithNoCase(text, "http://"))
+        rest = 7;
+    else if (StartsWithNoCase(text, "https://"))
+        rest = 8;
+    else
+        return false;
+    if (text.size() == rest) return false;
+    for (unsigned char c : text)
+        if (c <= ' ' || c == 0x7F || c == '"') return false;
+    return true;
+}
+
 std::string UrlEncode(const std::string& text)
 {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
-    for (unsigned char c : text) {
+    for (unsigned char c : Utf8(text)) {
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                            c == '-' || c == '_' || c == '.' || c == '~';
         if (plain) {
@@ -70,7 +102,7 @@ std::string WebSearchAddress()
         convert::Trim(Registry::GetString(HKEY_LOCAL_MACHINE, keys::Cache, "WebSearchAddress"));
     // Only a web address: anything else would hand the shell a program or
     // a file to open.
-    if (StartsWithNoCase(set, "http://") || StartsWithNoCase(set, "https://")) return set;
+    if (IsWebAddress(set)) return set;
     return kDefaultWebSearchAddress;
 }
 
@@ -94,7 +126,8 @@ void frmAppWiz::DrawLinks()
     folder.SetVisible(false);
 
     // The design tops are packed anew each time, never from the last packing.
-    if (!GetSpecialValue("HelpLink").empty()) {
+    // A link shows only what a click would open.
+    if (IsWebAddress(GetSpecialValue("HelpLink"))) {
         support.SetVisible(true);
         updates.SetTop(DesignTop(updates));
         folder.SetTop(DesignTop(folder));
@@ -105,14 +138,15 @@ void frmAppWiz::DrawLinks()
         folder.SetTop(DesignTop(folder) - up);
     }
 
-    if (!GetSpecialValue("URLUpdateInfo").empty())
+    if (IsWebAddress(GetSpecialValue("URLUpdateInfo")))
         updates.SetVisible(true);
     else
         folder.SetTop(updates.Top() + (imgPhone->Visible() ? kTelephonePushDown : 0));
 
     std::string dir = FindLocation(SelKeyName, SelUninstallString);
     if (!dir.empty() && dir.back() == '\\') dir.pop_back();
-    if (dir.find(".exe") != std::string::npos || dir.size() < 4) {
+    // Explorer runs a file it is given, so only a folder is offered.
+    if (dir.find(".exe") != std::string::npos || dir.size() < 4 || !FolderExists(dir)) {
         SelProgramDir.clear();
     } else {
         SelProgramDir = dir;
@@ -133,20 +167,21 @@ void frmAppWiz::DrawLinks()
 void frmAppWiz::txtPaneLink_Click(int Index)
 {
     switch (Index) {
+    // The values are read again: they may have changed since the pane was drawn.
     case 0: {
         const std::string url = GetSpecialValue("URLInfoAbout");
-        ShellOpen(url.empty() ? WebSearchRequest(WebSearchAddress(), txtPaneLink[0]->Text()) : url);
+        ShellOpen(IsWebAddress(url) ? url : WebSearchRequest(WebSearchAddress(), txtPaneLink[0]->Text()));
         break;
     }
     case 1:
-        ShellOpen(GetSpecialValue("HelpLink"));
+    case 2: {
+        const std::string url = GetSpecialValue(Index == 1 ? "HelpLink" : "URLUpdateInfo");
+        if (IsWebAddress(url)) ShellOpen(url);
         break;
-    case 2:
-        ShellOpen(GetSpecialValue("URLUpdateInfo"));
-        break;
+    }
     case 3: {
         const std::string command = ExplorerCommand(SelProgramDir);
-        if (command.empty()) break;
+        if (command.empty() || !FolderExists(SelProgramDir)) break;
         // Without explorer.exe the shell still opens a folder by itself.
         if (!ui::StartProcess(command, ui::WindowStyle::NormalFocus).ok) ShellOpen(SelProgramDir);
         break;

@@ -5,15 +5,20 @@
 // traced process.
 #include <string>
 
-// Percent-encodes text for a URL query value: letters, digits and "-_.~"
-// stay, every other byte (of the ANSI text) becomes %XX.
+// An address the pane may hand to the shell: http:// or https:// (any
+// case) and more, without a double quote, blank or control character, so
+// the browser gets it as one argument and nothing else can be opened.
+bool IsWebAddress(const std::string& text);
+
+// Percent-encodes text for a URL query value: the ANSI text becomes UTF-8,
+// letters, digits and "-_.~" stay, every other byte becomes %XX.
 std::string UrlEncode(const std::string& text);
 
 // base + "/search?q=" + the encoded query.
 std::string WebSearchRequest(const std::string& base, const std::string& query);
 
 // The search service of the setting "WebSearchAddress" in the cache key; a
-// value that is no http or https address gives the default.
+// value that is no web address gives the default.
 std::string WebSearchAddress();
 extern const char* const kDefaultWebSearchAddress;
 

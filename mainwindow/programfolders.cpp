@@ -151,8 +151,5 @@ bool Inventory::IsOSUpdate(const std::string& KeyName) const
 
 long Inventory::GetIconsCount(const std::string& Text) const
 {
-    if (Text.empty() || Text.size() >= MAX_PATH) return 0;
-    const UINT n = ExtractIconExA(Text.c_str(), -1, nullptr, nullptr, 0);
-    // A missing file answers UINT_MAX instead of 0.
-    return (n == UINT_MAX || n > 0x7FFFFFFF) ? 0 : static_cast<long>(n);
+    return CountFileIcons(Text);
 }

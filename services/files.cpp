@@ -69,6 +69,14 @@ std::string AddBackslash(const std::string& path)
     return path + "\\";
 }
 
+bool FolderExists(const std::string& path)
+{
+    if (path.empty() || HasWildcard(path))
+        return false;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 bool PathExists(const std::string& path)
 {
     std::string p = path;

@@ -18,6 +18,8 @@ void GetFolderSize(const std::string& folder, FolderInfo& info);
 
 std::string StripNulls(const std::string& text);
 std::string AddBackslash(const std::string& path);
+// True when path names an existing folder, not a file.
+bool FolderExists(const std::string& path);
 // True when a directory search finds the file, folder or pattern (one
 // trailing backslash ignored).
 bool PathExists(const std::string& path);

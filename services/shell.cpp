@@ -6,6 +6,7 @@
 #include <shldisp.h>
 
 #include "services/convert.h"
+#include "services/iconsource.h"
 #include "services/registry.h"
 
 std::string ProgramFilesDirCache;
@@ -134,6 +135,8 @@ HICON ExtractFileIcon(const std::string& path, long index, bool large)
 HICON ExtractFileIconFrom(const std::string& path, long index, bool large, bool useSized)
 {
     HICON icon = nullptr;
+    // A damaged file would take the program down inside the shell's calls.
+    if (!IsSoundIconSource(path)) return nullptr;
     if (large) {
         // Not exported by the shell of Windows 98.
         typedef UINT(WINAPI * ExtractIconsW)(LPCWSTR, int, int, int, HICON*, UINT*, UINT, UINT);
@@ -156,6 +159,14 @@ HICON ExtractFileIconFrom(const std::string& path, long index, bool large, bool 
         ExtractIconExA(path.c_str(), static_cast<int>(index), nullptr, &icon, 1);
     }
     return icon;
+}
+
+long CountFileIcons(const std::string& path)
+{
+    if (!IsSoundIconSource(path)) return 0;
+    const UINT n = ExtractIconExA(path.c_str(), -1, nullptr, nullptr, 0);
+    // A missing file answers UINT_MAX instead of 0.
+    return (n == UINT_MAX || n > 0x7FFFFFFF) ? 0 : static_cast<long>(n);
 }
 
 void ShellOpen(const std::string& target)

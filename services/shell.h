@@ -14,11 +14,14 @@ extern std::string ProgramFilesDirCache;
 std::string GetProgramFilesDir();
 
 // An icon of the file: large is 48 x 48 (or the system's large size when
-// SHExtractIconsW gives none), small the system's small size. 0 for none;
-// the caller destroys the handle.
+// SHExtractIconsW gives none), small the system's small size. 0 for none
+// and for a damaged file; the caller destroys the handle.
 HICON ExtractFileIcon(const std::string& path, long index, bool large);
 // The same; useSized false behaves as on a shell without SHExtractIconsW.
 HICON ExtractFileIconFrom(const std::string& path, long index, bool large, bool useSized);
+
+// The number of icons in the file; 0 for none and for what is no icon source.
+long CountFileIcons(const std::string& path);
 
 void ShellOpen(const std::string& target);
 

@@ -77,6 +77,8 @@ std::string IconExePath();
 std::string NoIconExePath();
 // Copies a file (e.g. IconExePath()) to dest, making folders on the way.
 void CopyTo(const std::string& source, const std::string& dest);
+// The whole file's bytes; "" when it cannot be read.
+std::string ReadBytes(const std::string& path);
 
 // Windows' next start as Wine makes it ("wineboot -r": the renames queued
 // in wininit.ini are carried out, no process is ended); true when it ended.

@@ -256,6 +256,36 @@ void MakeIco(const std::string& dest, Colour colour)
     WriteFile(dest, IcoCache(colour == Other ? Red : colour));
 }
 
+std::vector<Damaged> MakeDamagedIconSources(const std::string& folder)
+{
+    const std::string dir = WithBackslash(folder);
+    Remember(dir);
+    fx::RemoveTree(dir);
+    fx::MakeTree(dir, {});
+    const std::string program = fx::ReadBytes(fx::BinDir() + "sorvanta.exe");
+    const std::string icons = fx::ReadBytes(fx::IconExePath());
+    std::string many = IcoCache(Green);
+    many[4] = many[5] = '\xFF';
+    const struct {
+        const char* what;
+        const char* name;
+        std::string bytes;
+    } made[] = {
+        {"program cut at 1 KB", "cut1k.exe", program.substr(0, 1024)},
+        {"program cut at 4 KB", "cut4k.exe", program.substr(0, 4096)},
+        {"program cut at 64 KB", "cut64k.exe", program.substr(0, 65536)},
+        {"icon program cut inside its resources", "cutres.exe", icons.substr(0, 16384)},
+        {"icon file cut at 3,000 bytes", "cut.ico", IcoCache(Red).substr(0, 3000)},
+        {"icon file claiming 65,535 images", "many.ico", many},
+    };
+    std::vector<Damaged> out;
+    for (const auto& m : made) {
+        WriteFile(dir + m.name, m.bytes);
+        out.push_back({m.what, dir + m.name});
+    }
+    return out;
+}
+
 Colour ColourOf(HICON icon)
 {
     ICONINFO info;

@@ -53,6 +53,15 @@ void MakeIconExe(const std::string& dest, Colour first);
 // An .ico file of one colour, 16, 32 and 48 pixels.
 void MakeIco(const std::string& dest, Colour colour);
 
+// Damaged icon sources, made in folder: sorvanta.exe cut after its headers
+// at 1, 4 and 64 KB, the icon fixture program cut inside its resources, an
+// .ico cut at 3,000 bytes and an .ico whose header claims 65,535 images.
+struct Damaged {
+    std::string what;
+    std::string path;
+};
+std::vector<Damaged> MakeDamagedIconSources(const std::string& folder);
+
 // What an icon handle shows: its colour in the middle and its width.
 Colour ColourOf(HICON icon);
 int IconWidth(HICON icon);

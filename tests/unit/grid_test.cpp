@@ -128,14 +128,7 @@ void WriteText(const std::string& path, const std::string& text)
 
 std::string ReadText(const std::string& path)
 {
-    std::string s;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return s;
-    char buf[4096];
-    DWORD n = 0;
-    while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n) s.append(buf, n);
-    CloseHandle(h);
-    return s;
+    return fx::ReadBytes(path);
 }
 
 // Counts messages that reach a window, behind its current procedure.

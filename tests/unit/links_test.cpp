@@ -49,6 +49,67 @@ bool IconAt(MainWindow& m, int key, int x, int y)
     return same;
 }
 
+// The program folders the links offer, made as real folders.
+void MakeFolders()
+{
+    fx::FreshFolder("act-links");
+    fx::MakeTree(kLinks + "Prog\\", {});
+    fx::MakeTree(kLinks + "My Prog\\", {});
+}
+
+// A recording stand-in registered as the browser for http and https, the
+// way a browser registers itself; the prefix's own browser is put back at
+// the end.
+class StandInBrowser {
+public:
+    StandInBrowser() : recorder_(kLinks + "browser\\browser.exe")
+    {
+        for (Saved& s : saved_) {
+            s.had = fx::ReadRaw(HKEY_CLASSES_ROOT, s.key, "", &s.type, &s.bytes);
+            fx::SetString(HKEY_CLASSES_ROOT, s.key, "", "\"" + recorder_.path + "\" -osint -url \"%1\"");
+        }
+    }
+    ~StandInBrowser()
+    {
+        for (const Saved& s : saved_) {
+            if (s.had) {
+                fx::SetRaw(HKEY_CLASSES_ROOT, s.key, "", s.type, s.bytes.data(), static_cast<DWORD>(s.bytes.size()));
+            } else {
+                HKEY h;
+                if (RegOpenKeyExA(HKEY_CLASSES_ROOT, s.key.c_str(), 0, KEY_SET_VALUE, &h) == ERROR_SUCCESS) {
+                    RegDeleteValueA(h, "");
+                    RegCloseKey(h);
+                }
+            }
+        }
+    }
+    StandInBrowser(const StandInBrowser&) = delete;
+    StandInBrowser& operator=(const StandInBrowser&) = delete;
+
+    // The command line the browser is started with for url.
+    std::string CommandFor(const std::string& url) const
+    {
+        return "\"" + recorder_.path + "\" -osint -url \"" + url + "\"";
+    }
+    std::vector<std::string> Starts() const { return recorder_.Starts(); }
+    void Forget() const { DeleteFileA(recorder_.Log().c_str()); }
+    bool WaitStarts(size_t n) const
+    {
+        return WaitUntil([&] { return Starts().size() >= n; }, 5000);
+    }
+
+private:
+    struct Saved {
+        std::string key;
+        bool had = false;
+        DWORD type = 0;
+        std::string bytes;
+    };
+    act::Recorder recorder_;
+    Saved saved_[2] = {{"http\\shell\\open\\command", false, 0, {}},
+                       {"https\\shell\\open\\command", false, 0, {}}};
+};
+
 bool BlankAt(MainWindow& m, int x, int y)
 {
     for (int j = 0; j < 16; ++j)
@@ -61,6 +122,7 @@ bool BlankAt(MainWindow& m, int x, int y)
 
 TEST_CASE("the links pack upwards from their design tops, with their icons at (4, top)")
 {
+    MakeFolders();
     struct Case {
         bool help, updates, phone, folder;
         int top2, top3;  // links 2 and 3 (checked where they show)
@@ -111,8 +173,11 @@ TEST_CASE("the links pack upwards from their design tops, with their icons at (4
     }
 }
 
-TEST_CASE("the program folder of link 3: no trailing backslash, none for roots and .exe paths")
+TEST_CASE("the program folder of link 3: an existing folder only, no trailing backslash")
 {
+    MakeFolders();
+    fx::MakeTree(kLinks + "tool.exe.d\\", {});
+    fx::MakeTree(kLinks, {{"evil.bat", 10}, {"readme", 10}});
     struct Case {
         const char* location;
         const char* dir;  // SelProgramDir; "" hides link 3
@@ -123,6 +188,10 @@ TEST_CASE("the program folder of link 3: no trailing backslash, none for roots a
         {"C:\\sorvanta-tests\\act-links\\tool.exe.d\\", ""},
         {"C:\\", ""},
         {"c:\\windows", ""},
+        // Files, which explorer would run or open, and a folder that is gone.
+        {"C:\\sorvanta-tests\\act-links\\evil.bat", ""},
+        {"C:\\sorvanta-tests\\act-links\\readme", ""},
+        {"C:\\sorvanta-tests\\act-links\\Gone\\", ""},
     };
     for (const Case& c : cases) {
         CAPTURE(c.location);
@@ -135,6 +204,7 @@ TEST_CASE("the program folder of link 3: no trailing backslash, none for roots a
 
 TEST_CASE("clearing the pane keeps the folder and the telephone of the entry shown last")
 {
+    MakeFolders();
     lt::Seed({{"act-phone", Linked({fx::Value("HelpTelephone", "555-0100"),
                                     fx::Value("InstallLocation", kLinks + "Prog")})}});
     MainWindow m;
@@ -209,32 +279,88 @@ TEST_CASE("the telephone message of the real window, read from outside")
     CHECK(app::Close(r));
 }
 
-TEST_CASE("links 0 to 2 open their targets, by click and by Enter; link 0 prefers URLInfoAbout")
+TEST_CASE("links 0 to 2 open their web addresses in the browser, by click and by Enter")
 {
-    act::Recorder about(kLinks + "about.exe");
-    act::Recorder help(kLinks + "help.exe");
-    act::Recorder updates(kLinks + "updates.exe");
-    lt::Seed({{"act-open", Linked({fx::Value("Publisher", "Acme & Sons"), fx::Value("URLInfoAbout", about.path),
-                                   fx::Value("HelpLink", help.path), fx::Value("URLUpdateInfo", updates.path)})}});
+    StandInBrowser browser;
+    const std::string about = "http://about.example/acme";
+    const std::string help = "https://help.example/a%20b?x=1&y=2";
+    const std::string updates = "HTTP://Updates.Example/";
+    lt::Seed({{"act-open", Linked({fx::Value("Publisher", "Acme & Sons"), fx::Value("URLInfoAbout", about),
+                                   fx::Value("HelpLink", help), fx::Value("URLUpdateInfo", updates)})}});
     MainWindow m;
     REQUIRE(m.w.txtPaneLink[0]->Text() == "Acme & Sons");
+    CHECK(m.w.txtPaneLink[1]->Visible());
+    CHECK(m.w.txtPaneLink[2]->Visible());
     m.w.txtPaneLink_Click(0);
-    CHECK(about.WaitStarted());
+    REQUIRE(browser.WaitStarts(1));
     // Enter as the link's window gets it.
     SendMessageA(m.w.txtPaneLink[1]->Hwnd(), WM_CHAR, 13, 1);
-    CHECK(help.WaitStarted());
+    REQUIRE(browser.WaitStarts(2));
     m.w.txtPaneLink_KeyPress(2, 13);
-    CHECK(updates.WaitStarted());
+    REQUIRE(browser.WaitStarts(3));
     // Other keys and other indexes open nothing.
     m.w.txtPaneLink_KeyPress(2, 'a');
     m.w.txtPaneLink_Click(4);
     app::Pause(300);
-    CHECK(updates.Starts().size() == 1);
-    CHECK(about.Starts().size() == 1);
+    CHECK(browser.Starts() ==
+          std::vector<std::string>{browser.CommandFor(about), browser.CommandFor(help), browser.CommandFor(updates)});
 }
 
-TEST_CASE("link 3 starts explorer.exe on the quoted folder")
+TEST_CASE("a link value that is no plain web address is hidden and opens nothing")
 {
+    StandInBrowser browser;
+    act::Recorder evil(kLinks + "evil.exe");
+    const std::string quoted = "http://help.example/a\" --evil-flag \"" + evil.path;
+    const std::string hostile[] = {
+        quoted,
+        "file:///" + evil.path,
+        evil.path,
+        "\"" + evil.path + "\"",
+        "http://help.example/a b",
+        "http://help.example/a\tb",
+        "http://help.example/a\nb",
+        " http://help.example/",
+        "javascript:alert(1)",
+        "http://",
+        "http:" + evil.path,
+    };
+    for (const std::string& value : hostile) {
+        CAPTURE(value);
+        lt::Seed({{"act-hostile", Linked({fx::Value("Publisher", "Acme"), fx::Value("HelpLink", value),
+                                          fx::Value("URLUpdateInfo", value), fx::Value("URLInfoAbout", value)})}});
+        MainWindow m;
+        CHECK_FALSE(m.w.txtPaneLink[1]->Visible());
+        CHECK_FALSE(m.w.txtPaneLink[2]->Visible());
+        // Enter in a hidden link, or a click just before the pane was drawn.
+        m.w.txtPaneLink_Click(1);
+        m.w.txtPaneLink_Click(2);
+        // The publisher link searches the web instead.
+        m.w.txtPaneLink_Click(0);
+        REQUIRE(browser.WaitStarts(1));
+        app::Pause(200);
+        CHECK(browser.Starts() == std::vector<std::string>{browser.CommandFor("http://www.google.com/search?q=Acme")});
+        browser.Forget();
+    }
+
+    // A value changed after the pane was drawn is checked again at the click.
+    lt::Seed({{"act-hostile", Linked({fx::Value("HelpLink", "http://help.example/"),
+                                      fx::Value("URLUpdateInfo", "http://updates.example/")})}});
+    MainWindow m;
+    REQUIRE(m.w.txtPaneLink[1]->Visible());
+    REQUIRE(m.w.txtPaneLink[2]->Visible());
+    const std::string key = std::string(fx::kUninstall) + "\\act-hostile";
+    fx::SetString(HKEY_LOCAL_MACHINE, key, "HelpLink", quoted);
+    fx::SetString(HKEY_LOCAL_MACHINE, key, "URLUpdateInfo", evil.path);
+    m.w.txtPaneLink_Click(1);
+    m.w.txtPaneLink_Click(2);
+    app::Pause(500);
+    CHECK(browser.Starts().empty());
+    CHECK(evil.Starts().empty());
+}
+
+TEST_CASE("link 3 starts explorer.exe on the quoted folder, and on nothing but a folder")
+{
+    MakeFolders();
     // A stand-in beside the test program: the command line names the bare
     // explorer.exe, which is looked up in the program's folder first.
     act::Recorder explorer(fx::BinDir() + "explorer.exe");
@@ -244,6 +370,14 @@ TEST_CASE("link 3 starts explorer.exe on the quoted folder")
     m.w.txtPaneLink_KeyPress(3, 13);
     REQUIRE(explorer.WaitStarted());
     CHECK(explorer.Starts()[0] == "explorer.exe \"c:\\sorvanta-tests\\act-links\\my prog\"");
+
+    // The folder became a file after the pane was drawn.
+    fx::RemoveTree(kLinks + "My Prog\\");
+    fx::MakeFile(kLinks + "My Prog", 10);
+    m.w.txtPaneLink_Click(3);
+    app::Pause(500);
+    CHECK(explorer.Starts().size() == 1);
+    DeleteFileA((kLinks + "My Prog").c_str());
 }
 
 TEST_CASE("the explorer command quotes the folder and refuses names that would break the quoting")
@@ -287,11 +421,14 @@ TEST_CASE("the publisher's web search: one URL-encoded value of q at the search 
     };
     const Case cases[] = {
         {"Acme & Sons", "Acme%20%26%20Sons"},
-        {"M\xFCller GmbH", "M%FCller%20GmbH"},
+        // UTF-8, whatever the ANSI code page (here 1252).
+        {"M\xFCller GmbH", "M%C3%BCller%20GmbH"},
+        {"\x80 S\xF6hne", "%E2%82%AC%20S%C3%B6hne"},
         {"a+b=c?d/e#f%", "a%2Bb%3Dc%3Fd%2Fe%23f%25"},
         {"safe-_.~09AZaz", "safe-_.~09AZaz"},
         {"", ""},
     };
+    REQUIRE(GetACP() == 1252);
     for (const Case& c : cases) {
         CAPTURE(c.text);
         CHECK(UrlEncode(c.text) == c.encoded);
@@ -308,6 +445,8 @@ TEST_CASE("the publisher's web search: one URL-encoded value of q at the search 
         {"https://duckduckgo.com", "https://duckduckgo.com"},
         {"  HTTP://search.example ", "HTTP://search.example"},
         {"C:\\windows\\notepad.exe", "http://www.google.com"},
+        {"http://search.example\" --evil", "http://www.google.com"},
+        {"http://search.example/a b", "http://www.google.com"},
         {"", "http://www.google.com"},
     };
     for (const auto& s : settings) {
@@ -317,4 +456,49 @@ TEST_CASE("the publisher's web search: one URL-encoded value of q at the search 
         CHECK(WebSearchAddress() == s.address);
     }
     fx::ClearCache();
+}
+
+TEST_CASE("the real window: a smuggling link stays hidden, the others open exactly their address")
+{
+    MakeFolders();
+    fx::MakeTree(kLinks, {{"evil.bat", 10}});
+    StandInBrowser browser;
+    act::Recorder evil(kLinks + "evil.exe");
+    const std::string updates = "http://updates.example/get%20it";
+    lt::Seed({{"act-real", Linked({fx::Value("Publisher", "M\xFCller & S\xF6hne"),
+                                   fx::Value("HelpLink", "http://help.example/a\" --evil-flag \"" + evil.path),
+                                   fx::Value("URLUpdateInfo", updates),
+                                   fx::Value("InstallLocation", kLinks + "evil.bat")})}});
+    app::Running r;
+    REQUIRE(app::Start(r));
+    REQUIRE(app::WaitListReady(r));
+    SetWindowPos(r.main, HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE);
+    HWND publisher = app::FindByText(r.main, "Edit", "M\xFCller & S\xF6hne");
+    HWND help = app::FindByText(r.main, "Edit", "Technical Support");
+    HWND update = app::FindByText(r.main, "Edit", "Application Updates");
+    HWND folder = app::FindByText(r.main, "Edit", "Browse program directory");
+    REQUIRE(publisher);
+    REQUIRE(help);
+    REQUIRE(update);
+    REQUIRE(folder);
+    CHECK(WaitUntil([&] { return IsWindowVisible(update) != FALSE; }, 5000));
+    CHECK_FALSE(IsWindowVisible(help));
+    CHECK_FALSE(IsWindowVisible(folder));
+    app::Pause(300);
+    CHECK_FALSE(app::Screenshot("links_hostile", r.main).empty());
+
+    app::Click(update, 5, 5);
+    REQUIRE(browser.WaitStarts(1));
+    app::Click(publisher, 5, 5);
+    REQUIRE(browser.WaitStarts(2));
+    // Hidden links take no clicks.
+    app::Click(help, 5, 5);
+    app::Click(folder, 5, 5);
+    app::Pause(500);
+    CHECK(browser.Starts() ==
+          std::vector<std::string>{browser.CommandFor(updates),
+                                   browser.CommandFor("http://www.google.com/search?q=M%C3%BCller%20%26%20S%C3%B6hne")});
+    CHECK(evil.Starts().empty());
+    CHECK(app::Close(r));
+    app::Kill(r);
 }

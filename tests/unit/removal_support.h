@@ -54,15 +54,7 @@ inline std::string Uninstaller(const std::string& args)
 
 inline std::string ReadFileText(const std::string& path)
 {
-    std::string text;
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return text;
-    char buf[4096];
-    DWORD got = 0;
-    while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got > 0) text.append(buf, got);
-    CloseHandle(f);
-    return text;
+    return fx::ReadBytes(path);
 }
 
 // The recording stand-in copied to path (a tool's name, in the bin folder
