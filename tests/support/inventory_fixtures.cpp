@@ -256,6 +256,13 @@ void MakeIco(const std::string& dest, Colour colour)
     WriteFile(dest, IcoCache(colour == Other ? Red : colour));
 }
 
+std::string SixteenBitIconProgram()
+{
+    char dir[MAX_PATH] = "";
+    GetSystemDirectoryA(dir, MAX_PATH);
+    return std::string(dir) + "\\display.drv";
+}
+
 std::vector<Damaged> MakeDamagedIconSources(const std::string& folder)
 {
     const std::string dir = WithBackslash(folder);
@@ -264,6 +271,7 @@ std::vector<Damaged> MakeDamagedIconSources(const std::string& folder)
     fx::MakeTree(dir, {});
     const std::string program = fx::ReadBytes(fx::BinDir() + "sorvanta.exe");
     const std::string icons = fx::ReadBytes(fx::IconExePath());
+    const std::string display = fx::ReadBytes(SixteenBitIconProgram());
     std::string many = IcoCache(Green);
     many[4] = many[5] = '\xFF';
     const struct {
@@ -275,6 +283,7 @@ std::vector<Damaged> MakeDamagedIconSources(const std::string& folder)
         {"program cut at 4 KB", "cut4k.exe", program.substr(0, 4096)},
         {"program cut at 64 KB", "cut64k.exe", program.substr(0, 65536)},
         {"icon program cut inside its resources", "cutres.exe", icons.substr(0, 16384)},
+        {"16-bit program cut inside its resources", "cut16.drv", display.substr(0, 16384)},
         {"icon file cut at 3,000 bytes", "cut.ico", IcoCache(Red).substr(0, 3000)},
         {"icon file claiming 65,535 images", "many.ico", many},
     };

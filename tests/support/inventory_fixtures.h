@@ -53,9 +53,13 @@ void MakeIconExe(const std::string& dest, Colour first);
 // An .ico file of one colour, 16, 32 and 48 pixels.
 void MakeIco(const std::string& dest, Colour colour);
 
+// A 16-bit (NE) program of Wine's system folder with one icon.
+std::string SixteenBitIconProgram();
+
 // Damaged icon sources, made in folder: sorvanta.exe cut after its headers
-// at 1, 4 and 64 KB, the icon fixture program cut inside its resources, an
-// .ico cut at 3,000 bytes and an .ico whose header claims 65,535 images.
+// at 1, 4 and 64 KB, the icon fixture program and the 16-bit program cut
+// inside their resources, an .ico cut at 3,000 bytes and an .ico whose
+// header claims 65,535 images.
 struct Damaged {
     std::string what;
     std::string path;

@@ -119,7 +119,7 @@ TEST_CASE("damaged icon sources give no icon, in every form of the call")
     invfx::Reset();
 }
 
-TEST_CASE("sound icon sources keep their icons: programs, icon files, found on the search path")
+TEST_CASE("sound icon sources keep their icons: programs (PE and NE), icon files, found on the search path")
 {
     invfx::Reset();
     invfx::MakeFolder(kGood, {invfx::IconExe("green.exe", Green), invfx::Ico("blue.ico", Blue)});
@@ -138,6 +138,10 @@ TEST_CASE("sound icon sources keep their icons: programs, icon files, found on t
         CHECK(icon != nullptr);
         if (icon) DestroyIcon(icon);
     }
+    HICON sixteen = ExtractFileIcon(invfx::SixteenBitIconProgram(), 0, false);
+    CHECK(sixteen != nullptr);
+    if (sixteen) DestroyIcon(sixteen);
+    CHECK(CountFileIcons(invfx::SixteenBitIconProgram()) == 1);
     if (InNt64Prefix()) {
         const std::string image = invfx::WindowsDir() + "\\notepad.exe";
         const std::string bytes = fx::ReadBytes(image);
