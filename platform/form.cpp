@@ -755,6 +755,10 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         CloseWithMode(0);
         return 0;
+    case WM_QUERYENDSESSION:
+        // The session's end closes the form as the user's close would, and
+        // a form that refuses to close refuses the end.
+        return CloseWithMode(2) ? TRUE : FALSE;
     case WM_TIMER:
         for (Control* c : order_) {
             if (c->GetKind() != Kind::Timer) continue;

@@ -420,7 +420,8 @@ public:
 
 protected:
     // Events. Coordinates are client pixels, as the mouse events report them.
-    // Form_QueryUnload's unloadMode: 0 the close box or system menu, 1 code.
+    // Form_QueryUnload's unloadMode: 0 the close box or system menu, 1 code,
+    // 2 the Windows session ends.
     virtual void Form_Resize() {}
     virtual void Form_Paint() {}
     virtual void Form_MouseDown(int /*button*/, int /*shift*/, float /*x*/, float /*y*/) {}
