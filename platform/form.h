@@ -279,8 +279,9 @@ protected:
 
 // A picture box: a child window (or a hidden canvas) with a persistent
 // image. Drawing goes into a memory bitmap of the box's size whose DC stays
-// usable while the box is hidden; painting copies it to the screen and then
-// draws the box's windowless children over it.
+// usable while the box is hidden, and what is drawn stays through changes of
+// size until Cls; painting copies it to the screen and then draws the box's
+// windowless children over it.
 class PictureBox : public Control {
 public:
     PictureBox(Form& f, std::string name, Control* container = nullptr, int index = -1);
@@ -303,6 +304,8 @@ protected:
     friend class Form;
     void ApplyFont() override;
     void EnsureImage();
+    // The present image, at its place, into bmp (w x h), the rest cleared.
+    bool CopyImageInto(HBITMAP bmp, int w, int h);
     LRESULT BoxMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK BoxProc(HWND, UINT, WPARAM, LPARAM);
     HDC memDC_ = nullptr;

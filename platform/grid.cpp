@@ -632,7 +632,8 @@ void Grid::SetRedraw(bool on)
     if (on) DefWindowProcA(list_, WM_SETREDRAW, TRUE, 0);
     SendMessageA(list_, WM_SETREDRAW, on, 0);
     if (!on) DefWindowProcA(list_, WM_SETREDRAW, FALSE, 0);
-    SendMessageA(header_, WM_SETREDRAW, on, 0);
+    // The header keeps painting: the rows change, never the columns, and a
+    // header without redraw leaves its place unpainted.
     if (on) {
         const int wanted = std::min(top, MaxTopRow() - 1);
         if (Rows() > 0 && SendMessageA(list_, LB_GETTOPINDEX, 0, 0) != wanted)
@@ -710,8 +711,14 @@ LRESULT Grid::HostMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         Layout();
         return 0;
-    case WM_ERASEBKGND:
-        return 1;  // the header and the list cover the whole window
+    case WM_ERASEBKGND: {
+        // The header and the list cover the window; this shows only while
+        // they are being moved.
+        RECT rc;
+        GetClientRect(hwnd_, &rc);
+        FillRect(reinterpret_cast<HDC>(wParam), &rc, GetSysColorBrush(COLOR_WINDOW));
+        return 1;
+    }
     case WM_SETFOCUS:
         if (list_) ::SetFocus(list_);
         return 0;
