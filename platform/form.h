@@ -256,6 +256,8 @@ public:
     bool Border = true;
     bool ReadOnly = false;
     bool TabStop = true;
+    // Pixels between the text and the box's edges; -1: what the font asks.
+    int LeftMargin = -1, RightMargin = -1;
     void Create() override;
     void SetReadOnly(bool ro);
     std::string Text() const override;
