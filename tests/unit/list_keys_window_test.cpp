@@ -36,14 +36,18 @@ struct List {
 
     // Posted input is handled in order: once a marker posted after it has
     // arrived, everything before it has been handled. The grid keeps no
-    // item data of its own in the list box.
+    // item data of its own in the list box. A rebuild empties the list box
+    // and with it a marker that its message pump took early: the marker is
+    // posted again.
     bool Settle()
     {
-        ++marker;
-        PostMessageA(list, LB_SETITEMDATA, 0, marker);
-        for (int i = 0; i < 500; ++i) {
-            if (SendMessageA(list, LB_GETITEMDATA, 0, 0) == marker) return true;
-            Sleep(10);
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            ++marker;
+            PostMessageA(list, LB_SETITEMDATA, 0, marker);
+            for (int i = 0; i < 100; ++i) {
+                if (SendMessageA(list, LB_GETITEMDATA, 0, 0) == marker) return true;
+                Sleep(10);
+            }
         }
         return false;
     }
@@ -186,6 +190,22 @@ TEST_CASE("keys and header clicks keep the caret on the selected row, in view, o
         CheckSelected(l, last);
     }
     CHECK(last == 0);
+
+    // A click on the row cut off at the list's bottom: it grows, and all
+    // of it comes into view.
+    RECT client = {};
+    GetClientRect(l.list, &client);
+    int cut = l.Top();
+    while (l.RowRect(cut + 1).top < client.bottom) ++cut;
+    REQUIRE(l.RowRect(cut).bottom > client.bottom - 24);
+    app::Click(l.list, 40, l.RowRect(cut).top + 3);
+    REQUIRE(l.Settle());
+    CheckSelected(l, cut);
+
+    // F5 rebuilds the list and keeps the row.
+    l.Key(VK_END);
+    l.Key(VK_F5);
+    CheckSelected(l, n - 1);
 
     // A header click moves the selected program to its sorted place.
     l.Key(VK_END);
