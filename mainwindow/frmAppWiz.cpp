@@ -149,6 +149,10 @@ void frmAppWiz::DefineControls()
         t.SetText(text);
         t.Border = false;
         t.TabStop = false;
+        // The text starts where the link starts: "Browse program directory"
+        // needs all the room up to the pane's edge.
+        t.LeftMargin = 1;
+        t.RightMargin = 0;
         t.SetBackColor(kPaneColor);
         t.SetForeColor(color);
         t.SetVisible(visible);
@@ -165,7 +169,7 @@ void frmAppWiz::DefineControls()
 
     cmdCleanup = button("cmdCleanup", "#56", 83, 70);
     cmdFinish = button("cmdFinish", "#55", 8, 70);
-    link(3, "#24", 24, 128, 129, false, linkColor);
+    link(3, "#24", 24, 128, 135, false, linkColor);
     link(2, "#23", 24, 98, 129, false, linkColor);
     link(1, "#22", 24, 80, 112, false, linkColor);
     chkSystem = option("chkSystem", "#20", kCheckTop);

@@ -90,6 +90,9 @@ void frmAppWiz::sGrid_SelectionChange(long lRow, long /*lCol*/)
     }
     if (IsRowOf(*sGrid, PreviouslySelected)) CollapseRow(*this, PreviouslySelected);
     sGrid->SetRedraw(true);
+    // The row grew: all of it must show, whether a key, a click or a sort
+    // brought it here.
+    sGrid->MakeRowVisible(row);
 
     ShowDetails(key);
     PreviouslySelected = lRow;

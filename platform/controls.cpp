@@ -356,6 +356,14 @@ LRESULT CALLBACK TextBox::EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         }
         return 0;
     }
+    case WM_SETFONT: {
+        // A new font brings the font's margins back.
+        LRESULT r = CallWindowProcA(prev, hwnd, msg, wParam, lParam);
+        if (tb->LeftMargin >= 0 && tb->RightMargin >= 0)
+            SendMessageA(hwnd, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                         MAKELONG(tb->LeftMargin, tb->RightMargin));
+        return r;
+    }
     case WM_LBUTTONUP: {
         LRESULT r = CallWindowProcA(prev, hwnd, msg, wParam, lParam);
         if (tb->Click) {

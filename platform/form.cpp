@@ -722,6 +722,10 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         resized_ = true;
         if (!creating_) Form_Resize();
+        // Wine drops the window's pixels when its size changes: everything
+        // is painted at once, before the changed window reaches the screen.
+        if (!creating_ && hwnd_ && IsWindowVisible(hwnd))
+            RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         return 0;
     case WM_ERASEBKGND: {
         if (!EraseBackground) return 1;
@@ -755,6 +759,10 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         CloseWithMode(0);
         return 0;
+    case WM_QUERYENDSESSION:
+        // The session's end closes the form as the user's close would, and
+        // a form that refuses to close refuses the end.
+        return CloseWithMode(2) ? TRUE : FALSE;
     case WM_TIMER:
         for (Control* c : order_) {
             if (c->GetKind() != Kind::Timer) continue;

@@ -256,6 +256,8 @@ public:
     bool Border = true;
     bool ReadOnly = false;
     bool TabStop = true;
+    // Pixels between the text and the box's edges; -1: what the font asks.
+    int LeftMargin = -1, RightMargin = -1;
     void Create() override;
     void SetReadOnly(bool ro);
     std::string Text() const override;
@@ -279,8 +281,9 @@ protected:
 
 // A picture box: a child window (or a hidden canvas) with a persistent
 // image. Drawing goes into a memory bitmap of the box's size whose DC stays
-// usable while the box is hidden; painting copies it to the screen and then
-// draws the box's windowless children over it.
+// usable while the box is hidden, and what is drawn stays through changes of
+// size until Cls; painting copies it to the screen and then draws the box's
+// windowless children over it.
 class PictureBox : public Control {
 public:
     PictureBox(Form& f, std::string name, Control* container = nullptr, int index = -1);
@@ -303,6 +306,8 @@ protected:
     friend class Form;
     void ApplyFont() override;
     void EnsureImage();
+    // The present image, at its place, into bmp (w x h), the rest cleared.
+    bool CopyImageInto(HBITMAP bmp, int w, int h);
     LRESULT BoxMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK BoxProc(HWND, UINT, WPARAM, LPARAM);
     HDC memDC_ = nullptr;
@@ -420,7 +425,8 @@ public:
 
 protected:
     // Events. Coordinates are client pixels, as the mouse events report them.
-    // Form_QueryUnload's unloadMode: 0 the close box or system menu, 1 code.
+    // Form_QueryUnload's unloadMode: 0 the close box or system menu, 1 code,
+    // 2 the Windows session ends.
     virtual void Form_Resize() {}
     virtual void Form_Paint() {}
     virtual void Form_MouseDown(int /*button*/, int /*shift*/, float /*x*/, float /*y*/) {}

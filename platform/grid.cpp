@@ -377,7 +377,11 @@ void Grid::SetListText(int index)
     std::string text = NameText(index);
     SendMessageA(list_, LB_DELETESTRING, index, 0);
     SendMessageA(list_, LB_INSERTSTRING, index, reinterpret_cast<LPARAM>(text.c_str()));
-    if (sel == index) SendMessageA(list_, LB_SETCURSEL, index, 0);
+    // Removing an item above the selection can leave the caret one row off,
+    // and the keys act on the caret. A single-selection list box takes its
+    // caret only with the selection.
+    if (sel == index || (sel >= 0 && SendMessageA(list_, LB_GETCARETINDEX, 0, 0) != sel))
+        SendMessageA(list_, LB_SETCURSEL, sel, 0);
     if (SendMessageA(list_, LB_GETTOPINDEX, 0, 0) != top) SendMessageA(list_, LB_SETTOPINDEX, top, 0);
 }
 
@@ -619,17 +623,58 @@ void Grid::SetRedraw(bool on)
 {
     redraw_ = on;
     if (!list_) return;
+    // Wine's list box moves its top row when redraw comes back on, counting
+    // its page in the font's item height instead of the rows' own heights.
+    const int top = on ? static_cast<int>(SendMessageA(list_, LB_GETTOPINDEX, 0, 0)) : 0;
     // Wine's list box keeps itself visible while its redraw is off and still
     // invalidates itself on LB_RESETCONTENT; the default handling hides it
     // from painting as Windows does.
     if (on) DefWindowProcA(list_, WM_SETREDRAW, TRUE, 0);
     SendMessageA(list_, WM_SETREDRAW, on, 0);
     if (!on) DefWindowProcA(list_, WM_SETREDRAW, FALSE, 0);
-    SendMessageA(header_, WM_SETREDRAW, on, 0);
+    // The header keeps painting: the rows change, never the columns, and a
+    // header without redraw leaves its place unpainted.
     if (on) {
+        const int wanted = std::min(top, MaxTopRow() - 1);
+        if (Rows() > 0 && SendMessageA(list_, LB_GETTOPINDEX, 0, 0) != wanted)
+            SendMessageA(list_, LB_SETTOPINDEX, wanted, 0);
         InvalidateRect(header_, nullptr, TRUE);
         InvalidateRect(list_, nullptr, TRUE);
     }
+}
+
+int Grid::ListHeight() const
+{
+    RECT rc = {};
+    if (list_) GetClientRect(list_, &rc);
+    return rc.bottom;
+}
+
+int Grid::MaxTopRow() const
+{
+    // The lowest top row that still fills the list to its bottom.
+    int row = Rows();
+    if (row < 1) return 1;
+    int room = ListHeight() - RowHeight(row);
+    while (row > 1 && room >= RowHeight(row - 1)) room -= RowHeight(--row);
+    return row;
+}
+
+void Grid::MakeRowVisible(int row)
+{
+    if (!list_ || row < 1 || row > Rows()) return;
+    const int top = static_cast<int>(SendMessageA(list_, LB_GETTOPINDEX, 0, 0)) + 1;
+    int wanted = top;
+    if (row < top) {
+        wanted = row;
+    } else {
+        // The fewest rows scrolled away for the whole of this row to show.
+        int used = 0;
+        for (int r = top; r <= row; ++r) used += RowHeight(r);
+        const int room = ListHeight();
+        while (used > room && wanted < row) used -= RowHeight(wanted++);
+    }
+    if (wanted != top) SendMessageA(list_, LB_SETTOPINDEX, wanted - 1, 0);
 }
 
 int Grid::SelectedRow() const
@@ -666,8 +711,14 @@ LRESULT Grid::HostMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         Layout();
         return 0;
-    case WM_ERASEBKGND:
-        return 1;  // the header and the list cover the whole window
+    case WM_ERASEBKGND: {
+        // The header and the list cover the window; this shows only while
+        // they are being moved.
+        RECT rc;
+        GetClientRect(hwnd_, &rc);
+        FillRect(reinterpret_cast<HDC>(wParam), &rc, GetSysColorBrush(COLOR_WINDOW));
+        return 1;
+    }
     case WM_SETFOCUS:
         if (list_) ::SetFocus(list_);
         return 0;

@@ -120,6 +120,9 @@ public:
     // Selected row, 0 for none. Setting it raises no event.
     int SelectedRow() const;
     void SetSelectedRow(int row);
+    // Scrolls as little as needed for the whole row to show (as far as it
+    // fits); the rows' own heights count.
+    void MakeRowVisible(int row);
 
     void SetImageList(HIMAGELIST himl) { himl_ = himl; Refresh(); }
     HIMAGELIST ImageList() const { return himl_; }
@@ -152,6 +155,8 @@ private:
     bool OnHeaderNotify(const NMHDR& nm);
     std::vector<int> ColumnWidths() const;
     std::string NameText(int index) const;
+    int ListHeight() const;  // the list box's client height
+    int MaxTopRow() const;   // the lowest top row that leaves no gap below the last
 
     struct Row {
         std::vector<GridCell> cells;

@@ -55,6 +55,9 @@ void PictureBox::EnsureImage()
     HBITMAP bmp = memDC_ ? CreateCompatibleBitmap(screen, w, h) : nullptr;
     ReleaseDC(nullptr, screen);
     if (!bmp) return;
+    // What was drawn stays when the box changes its size; only the area
+    // that is new gets the background.
+    const bool kept = memBmp_ && CopyImageInto(bmp, w, h);
     HGDIOBJ prev = SelectObject(memDC_, bmp);
     if (!oldBmp_) oldBmp_ = prev;
     if (memBmp_) DeleteObject(memBmp_);
@@ -64,7 +67,24 @@ void PictureBox::EnsureImage()
     if (!oldFont_) oldFont_ = SelectObject(memDC_, FontHandle());
     SetBkColor(memDC_, ResolveColor(back_));
     SetTextColor(memDC_, ResolveColor(fore_));
-    Cls();
+    if (kept) {
+        if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+    } else {
+        Cls();
+    }
+}
+
+bool PictureBox::CopyImageInto(HBITMAP bmp, int w, int h)
+{
+    HDC dc = CreateCompatibleDC(memDC_);
+    if (!dc) return false;
+    HGDIOBJ old = SelectObject(dc, bmp);
+    RECT all = {0, 0, w, h};
+    FillRect(dc, &all, BackBrush());
+    const bool ok = BitBlt(dc, 0, 0, imgW_ < w ? imgW_ : w, imgH_ < h ? imgH_ : h, memDC_, 0, 0, SRCCOPY) != 0;
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return ok;
 }
 
 void PictureBox::ApplyFont()
@@ -146,7 +166,10 @@ LRESULT PictureBox::BoxMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     LRESULT result = 0;
     switch (msg) {
     case WM_ERASEBKGND:
-        return 1;  // the image covers everything
+        // The image covers everything; shown at once, an uncovered area
+        // never waits for the paint.
+        if (hwnd_ && !inPaint_) Render(reinterpret_cast<HDC>(wParam));
+        return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC hdc = BeginPaint(hwnd, &ps);

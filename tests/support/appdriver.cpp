@@ -375,32 +375,89 @@ COLORREF ScreenPixel(int x, int y)
     return c;
 }
 
+namespace {
+
+// The screen's rectangle copied into a new DIB section of bitCount bits
+// per pixel (height < 0 in bi: top-down rows); nullptr on failure.
+HBITMAP GrabScreen(const RECT& rc, BITMAPINFO& bi, WORD bitCount, bool topDown, void** bits)
+{
+    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    bi = BITMAPINFO();
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = topDown ? -h : h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = bitCount;
+    bi.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
+    if (bmp) {
+        HGDIOBJ old = SelectObject(mem, bmp);
+        BitBlt(mem, 0, 0, w, h, screen, rc.left, rc.top, SRCCOPY);
+        GdiFlush();
+        SelectObject(mem, old);
+    }
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return bmp;
+}
+
+}  // namespace
+
+Pixels ScreenPixels(const RECT& rc)
+{
+    Pixels p;
+    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    if (w <= 0 || h <= 0) return p;
+    BITMAPINFO bi;
+    void* bits = nullptr;
+    HBITMAP bmp = GrabScreen(rc, bi, 32, true, &bits);
+    if (!bmp) return p;
+    p.width = w;
+    p.height = h;
+    p.px.resize(static_cast<size_t>(w) * h);
+    const DWORD* src = static_cast<const DWORD*>(bits);
+    for (size_t i = 0; i < p.px.size(); ++i)
+        p.px[i] = RGB((src[i] >> 16) & 0xFF, (src[i] >> 8) & 0xFF, src[i] & 0xFF);
+    DeleteObject(bmp);
+    return p;
+}
+
+bool FindBlackSquare(const Pixels& p, int n, POINT* at)
+{
+    // Runs of black pixels ending at each column, counted per row; a square
+    // needs n rows in a row with runs of at least n at the same column.
+    std::vector<int> run(p.px.size(), 0), tall(p.px.size(), 0);
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            const size_t i = static_cast<size_t>(y) * p.width + x;
+            run[i] = p.px[i] == RGB(0, 0, 0) ? (x > 0 ? run[i - 1] : 0) + 1 : 0;
+            tall[i] = run[i] >= n ? (y > 0 ? tall[i - p.width] : 0) + 1 : 0;
+            if (tall[i] >= n) {
+                if (at) *at = POINT{x - n + 1, y - n + 1};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 std::string Screenshot(const std::string& name, HWND area)
 {
-    RECT rc = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (area) GetWindowRect(area, &rc);
+    const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT rc = screen;
+    // A maximised window's frame reaches past the screen, and a copy from
+    // outside the screen gives nothing at all.
+    if (area && GetWindowRect(area, &rc)) IntersectRect(&rc, &rc, &screen);
     int w = rc.right - rc.left, h = rc.bottom - rc.top;
     if (w <= 0 || h <= 0) return "";
 
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = h;  // bottom-up, as a BMP file stores it
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    bi.bmiHeader.biCompression = BI_RGB;
+    // Bottom-up, as a BMP file stores it.
+    BITMAPINFO bi;
     void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bmp) {
-        DeleteDC(mem);
-        ReleaseDC(nullptr, screen);
-        return "";
-    }
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, w, h, screen, rc.left, rc.top, SRCCOPY);
-    GdiFlush();
+    HBITMAP bmp = GrabScreen(rc, bi, 24, false, &bits);
+    if (!bmp) return "";
 
     std::string dir = OwnDir() + "..\\shots\\";
     CreateDirectoryA(dir.c_str(), nullptr);
@@ -418,10 +475,7 @@ std::string Screenshot(const std::string& name, HWND area)
              std::fwrite(bits, imageSize, 1, f) == 1;
         ok = std::fclose(f) == 0 && ok;
     }
-    SelectObject(mem, old);
     DeleteObject(bmp);
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
     return ok ? path : "";
 }
 

@@ -66,6 +66,16 @@ void Pause(DWORD ms);
 RECT ClientRectOnScreen(HWND w);
 // The screen's pixels (the Xvfb display) as seen by Wine.
 COLORREF ScreenPixel(int x, int y);
+// A block of the screen's pixels, read at once.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<COLORREF> px;  // row by row from the top
+    COLORREF At(int x, int y) const { return px[static_cast<size_t>(y) * width + x]; }
+};
+Pixels ScreenPixels(const RECT& screenRect);
+// The first square of side n (x, y of its corner) all of whose pixels are
+// black, as an area that nothing painted shows; false when there is none.
+bool FindBlackSquare(const Pixels& p, int n, POINT* at = nullptr);
 // Saves the whole screen (or a window's area) as a 24-bit BMP file; the
 // file goes to <build>\shots\<name>.bmp and the path is returned.
 std::string Screenshot(const std::string& name, HWND area = nullptr);

@@ -195,6 +195,45 @@ TEST_CASE("without a traced uninstall, closing asks nothing")
     CHECK(BoxAnswer::caption.empty());
 }
 
+TEST_CASE("the end of the Windows session closes the window as the user's close does")
+{
+    struct Case {
+        bool tracing;
+        int answer;  // to question 12; 0: no question expected
+        bool ends;
+    };
+    const Case cases[] = {{false, 0, true}, {true, IDNO, false}, {true, IDYES, true}};
+    for (const Case& c : cases) {
+        CAPTURE(c.tracing);
+        CAPTURE(c.answer);
+        mw::Clean();
+        mw::Window mwin;
+        frmAppWiz& w = mwin.w;
+        const HWND h = mwin.hwnd();
+        const std::string snapshot = w.SnapshotFile;
+        REQUIRE(FileThere(snapshot));
+        w.Uninstalling = c.tracing;
+        w.chkSystem2->SetValue(1);
+        LRESULT agreed = 0;
+        {
+            BoxAnswer answer(c.answer ? c.answer : IDNO);
+            agreed = SendMessageA(h, WM_QUERYENDSESSION, 0, 0);
+            app::Pause(100);
+        }
+        CHECK((agreed != FALSE) == c.ends);
+        CHECK(BoxAnswer::text == (c.answer ? w.Localized(12) : ""));
+        CHECK(IsWindow(h) != c.ends);
+        CHECK(FileThere(snapshot) != c.ends);
+        CHECK(Saved("HideUpdates") == (c.ends ? "1" : "<missing>"));
+        if (!c.ends) {
+            // Declined: the window goes on as it was, minimum size included.
+            SetWindowPos(h, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            CHECK(mw::WindowSize(h).cx == 400);
+            w.Uninstalling = false;
+        }
+    }
+}
+
 TEST_CASE("the window keeps at least 400 x 300 pixels, frame included")
 {
     mw::Clean();
@@ -270,5 +309,36 @@ TEST_CASE("the real program restores, keeps and saves its options")
     app::Kill(r);
     CHECK(Saved("ShowSystem") == "0");
     CHECK(Saved("HideUpdates") == "1");
+    fx::RemoveEntry("MW1Close");
+}
+
+TEST_CASE("the real program agrees to the session's end and closes as it would for the user")
+{
+    mw::Clean();
+    fx::AddEntry("MW1Close", {{"DisplayName", "Closing Probe"}, {"UninstallString", "rundll32.exe probe"}});
+    char temp[MAX_PATH] = {};
+    GetEnvironmentVariableA("TEMP", temp, MAX_PATH);
+    const std::string snapshot = std::string(temp) + "\\~sorv.tmp";
+
+    app::Running r;
+    REQUIRE(app::Start(r));
+    REQUIRE(app::WaitListReady(r));
+    CHECK(FileThere(snapshot));
+    HWND system = app::FindByText(r.main, "Button", mw::TableString(20, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), CP_ACP));
+    REQUIRE(system != nullptr);
+    RECT rc = {};
+    GetClientRect(system, &rc);
+    app::Click(system, 8, rc.bottom / 2);
+    for (int i = 0; i < 100 && SendMessageA(system, BM_GETCHECK, 0, 0) != BST_CHECKED; ++i) Sleep(20);
+
+    DWORD_PTR agreed = 0;
+    REQUIRE(SendMessageTimeoutA(r.main, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 10000, &agreed));
+    CHECK(agreed == TRUE);
+    CHECK(app::WaitExit(r, 10000));
+    CHECK(app::ExitCode(r) == 0);
+    app::Kill(r);
+    CHECK_FALSE(FileThere(snapshot));
+    CHECK(Saved("ShowSystem") == "1");
+    CHECK(Saved("HideUpdates") == "0");
     fx::RemoveEntry("MW1Close");
 }

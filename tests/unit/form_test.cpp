@@ -449,7 +449,7 @@ TEST_CASE("a timer ticks while messages are pumped, and stops when disabled")
     CHECK(f.ticks > ticks);
 }
 
-TEST_CASE("a picture box keeps its image, clears it to BackColor and resizes it")
+TEST_CASE("a picture box keeps its image, also when resized, and clears it to BackColor")
 {
     TestForm f;
     int resized = 0;
@@ -471,8 +471,13 @@ TEST_CASE("a picture box keeps its image, clears it to BackColor and resizes it"
     CHECK(resized == 0);
     f.pane->Move(200, 10, 180, 220);
     CHECK(resized == 1);
-    CHECK(GetPixel(f.pane->hDC(), 10, 10) == RGB(237, 252, 255));
+    // What was drawn stays; only the new area is background.
+    CHECK(GetPixel(f.pane->hDC(), 10, 10) == RGB(255, 0, 0));
     CHECK(GetPixel(f.pane->hDC(), 179, 219) == RGB(237, 252, 255));
+    f.pane->Move(200, 10, 15, 15);
+    f.pane->Move(200, 10, 180, 220);
+    CHECK(GetPixel(f.pane->hDC(), 10, 10) == RGB(255, 0, 0));
+    CHECK(GetPixel(f.pane->hDC(), 17, 17) == RGB(237, 252, 255));  // cut off while small
 
     f.pane->SetBackColor(RGB(0, 0, 255));
     CHECK(GetPixel(f.pane->hDC(), 50, 50) == RGB(0, 0, 255));

@@ -93,3 +93,63 @@ TEST_CASE("the band's captions and the list's headers come from the same table")
     CHECK(w.Localized(3) == Table(3));
     CHECK(w.Caption() == Table(5));
 }
+
+namespace {
+
+// Width of a text in a window's own font.
+int TextWidth(HWND w, const std::string& text)
+{
+    HDC dc = GetDC(w);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(w, WM_GETFONT, 0, 0)));
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(w, dc);
+    return size.cx;
+}
+
+}  // namespace
+
+TEST_CASE("the expanded row's hint and the pane's links show whole at the window's first size")
+{
+    mw::Clean();
+    const std::string folder = fx::FreshFolder("texts-fit");
+    fx::AddEntry("TextsFit", {{"DisplayName", "Texts Fit"},
+                              {"UninstallString", "rundll32.exe probe"},
+                              {"HelpLink", "http://help.example/"},
+                              {"URLUpdateInfo", "http://updates.example/"},
+                              {"InstallLocation", folder}});
+    mw::Window mwin;
+    frmAppWiz& w = mwin.w;
+    app::Pause(200);
+
+    for (int i = 1; i <= 3; ++i) {
+        CAPTURE(i);
+        const HWND link = w.txtPaneLink[i]->Hwnd();
+        REQUIRE(w.txtPaneLink[i]->Visible());
+        RECT room = {};
+        SendMessageA(link, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
+        CHECK(app::Text(link) == Table(21 + i));
+        CHECK(TextWidth(link, app::Text(link)) <= room.right - room.left);
+        // Inside the part of the pane that the window shows.
+        CHECK(w.txtPaneLink[i]->Left() + w.txtPaneLink[i]->Width() <= w.detPane->Width() - 1);
+    }
+
+    // The entry tells nothing more than its name: the row shows the hint,
+    // which must not need more lines than the expanded row has.
+    ui::Grid& g = *w.sGrid;
+    REQUIRE(g.SelectedRow() == 1);
+    const std::string text = g.CellText(1, 1);
+    REQUIRE(text.find(Table(42)) != std::string::npos);
+    HDC dc = GetDC(g.ListHwnd());
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(g.ListHwnd(), WM_GETFONT, 0, 0)));
+    // The text lies 2 pixels inside the cell, after the 16-pixel icon and 2 more.
+    RECT r = {0, 0, g.ColumnWidth("name") - 2 - 16 - 2 - 2, 0};
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(g.ListHwnd(), dc);
+    CHECK(r.bottom <= g.RowHeight(1) - 2 - 2);
+
+    app::Screenshot("texts_fit_" + std::to_string(ExpectedLanguage()), mwin.hwnd());
+    mw::Clean();
+}

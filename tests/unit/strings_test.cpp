@@ -376,99 +376,166 @@ private:
 
 }  // namespace
 
-TEST_CASE("captions fit their buttons, links and check boxes in every language")
+namespace {
+
+// Where a text is shown, and what room it has there.
+enum class Room {
+    Line,        // one line of at most width pixels
+    Box,         // wrapped at width, at most height pixels, no word wider than the box
+    MessageBox,  // a message box grows with its text; no word may be cut
+    Band,        // the three band buttons side by side beside the search box
+};
+
+struct Spot {
+    int id;
+    Room room;
+    int width;
+    int height;
+    int font;  // CreateFont height: -11 is 8.25 pt, -13 is 9.75 pt, -19 is 14.25 pt
+    bool bold;
+    // The line as shown, from the table; nullptr: the text alone.
+    std::wstring (*line)(const Table&);
+};
+
+// The name column at the window's first size: the list (638 - 160 wide)
+// less the size column, a scroll bar and 3 pixels.
+int NameColumn() { return 638 - 160 - 70 - GetSystemMetrics(SM_CXVSCROLL) - 3; }
+// A cell's text lies 2 pixels inside the cell, after a 16-pixel icon and 2 more.
+int RowText() { return NameColumn() - 2 - 18 - 2; }
+
+const Spot* Spots(size_t* count)
+{
+    // The expanded row's lines, with the longest values they usually carry.
+    static const auto byLine = [](const Table& t) { return t.at(29) + L"Microsoft Corporation"; };
+    static const auto versionLine = [](const Table& t) {
+        return t.at(30) + L"10.0.12345" + t.at(31) + L"31.12.2026";
+    };
+    static const auto sizeCell = [](const Table& t) { return L"9999.99" + t.at(9); };
+    static const int row = RowText();
+    static const Spot spots[] = {
+        {1, Room::Box, 86, 48, -13, true, nullptr},  // the name box while the list is built
+        {2, Room::Line, 60 - 12, 0, -11, false, nullptr},  // header of the name column at its narrowest
+        {3, Room::Line, 58, 0, -11, false, nullptr},       // header of the size column, 70 wide
+        {5, Room::Line, 280, 0, -11, true, nullptr},       // title bar of the narrowest window
+        {9, Room::Line, 66, 0, -11, false, sizeCell},      // a size in its cell
+        {10, Room::Line, 114, 0, -11, false, nullptr},     // hint in the search box, 120 wide
+        {11, Room::Line, row + 18, 0, -11, false, nullptr},  // the list's only row, no icon
+        {12, Room::MessageBox, 400, 300, -11, false, nullptr},
+        {13, Room::MessageBox, 400, 300, -11, false, nullptr},
+        {20, Room::Box, 132, 29, -11, false, nullptr},  // the list options, two lines at most
+        {21, Room::Box, 132, 29, -11, false, nullptr},
+        {22, Room::Line, 111, 0, -11, false, nullptr},  // pane links, 112, 129 and 135 wide
+        {23, Room::Line, 128, 0, -11, false, nullptr},  // with a margin of 1 at the left
+        {24, Room::Line, 134, 0, -11, false, nullptr},
+        {26, Room::Line, 64, 0, -11, false, nullptr},  // pane buttons, 70 wide
+        {27, Room::Line, 64, 0, -11, false, nullptr},
+        {28, Room::Line, 139, 0, -11, false, nullptr},  // Change/Remove, 145 wide
+        {29, Room::Line, row, 0, -11, false, byLine},   // the expanded row's lines
+        {30, Room::Line, row, 0, -11, false, versionLine},
+        {31, Room::Line, row, 0, -11, false, versionLine},
+        {40, Room::MessageBox, 400, 300, -11, false, nullptr},
+        {41, Room::MessageBox, 400, 300, -11, false, nullptr},
+        {42, Room::Line, row, 0, -11, false, nullptr},
+        {43, Room::Box, 145, 97, -11, false, nullptr},  // hint and status beside the pane buttons
+        {44, Room::Box, 145, 97, -11, false, nullptr},
+        {45, Room::Box, 145, 97, -11, false, nullptr},
+        {46, Room::Box, 145, 97, -11, false, nullptr},
+        {50, Room::Box, 145, 97, -11, false, nullptr},
+        {51, Room::Box, 145, 97, -11, false, nullptr},
+        {52, Room::Box, 145, 97, -11, false, nullptr},
+        {53, Room::MessageBox, 400, 300, -11, false, nullptr},
+        {55, Room::Line, 64, 0, -11, false, nullptr},
+        {56, Room::Line, 64, 0, -11, false, nullptr},
+        {60, Room::Box, 145, 97, -11, false, nullptr},
+        {61, Room::Box, 145, 97, -11, false, nullptr},
+        {62, Room::Box, 145, 97, -11, false, nullptr},
+        {64, Room::Line, 360, 0, -11, true, nullptr},  // the wizard's title bar
+        {65, Room::Line, 417, 0, -19, true, nullptr},  // the wizard's heading
+        {66, Room::Box, 311, 77, -11, false, nullptr},  // the wizard's introduction
+        {67, Room::Box, 362, 65, -11, false, nullptr},  // the wizard's instructions
+        {68, Room::Box, 417, 17, -11, false, nullptr},  // the line under the path box
+        {69, Room::Line, 69, 0, -11, false, nullptr},   // wizard buttons, 75 wide
+        {70, Room::Line, 69, 0, -11, false, nullptr},
+        {90, Room::Box, 362, 107, -11, false, nullptr},  // the result, in the room of the hidden path box
+        {91, Room::Box, 362, 107, -11, false, nullptr},
+        {92, Room::Box, 362, 107, -11, false, nullptr},
+        {95, Room::MessageBox, 400, 300, -11, false, nullptr},
+        {105, Room::Band, 0, 0, -11, true, nullptr},
+        {106, Room::Band, 0, 0, -11, true, nullptr},
+        {107, Room::Band, 0, 0, -11, true, nullptr},
+        {108, Room::MessageBox, 400, 300, -11, false, nullptr},
+        {109, Room::MessageBox, 400, 300, -11, false, nullptr},
+        {110, Room::MessageBox, 400, 300, -11, false, nullptr},
+    };
+    *count = sizeof spots / sizeof spots[0];
+    return spots;
+}
+
+std::vector<std::wstring> Words(const std::wstring& text)
+{
+    std::vector<std::wstring> words;
+    std::wstring word;
+    for (wchar_t c : text + L" ") {
+        if (c == L' ' || c == L'\n') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return words;
+}
+
+}  // namespace
+
+TEST_CASE("every text fits where it is shown, in every language")
 {
     HDC screen = GetDC(nullptr);
     int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
     REQUIRE(dpi == 96);
 
-    // Room for the text inside each control: its width less frame and margins.
-    struct Line {
-        int id;
-        int room;
-    };
-    const Line lines[] = {
-        {26, 64}, {27, 64}, {55, 64}, {56, 64},  // pane buttons, 70 wide
-        {28, 139},                               // Change/Remove, 145 wide
-        {69, 69}, {70, 69},                      // wizard buttons, 75 wide
-        {22, 108}, {23, 125}, {24, 125},         // pane links, 112 and 129 wide
-        {10, 114},                               // hint in the search box, 120 wide
-        {3, 58},                                 // header of the size column, 70 wide
-    };
-    const Table& en = Tables().at(English().id);
-    Measure english(English().charset, false);
-    for (const Language& lang : kLanguages) {
-        const Table& table = Tables().at(lang.id);
-        Measure regular(lang.charset, false);
-        REQUIRE(regular.Face() == L"Tahoma");
-        for (const Line& line : lines) {
-            CAPTURE(lang.name);
-            CAPTURE(line.id);
-            CAPTURE(Show(table.at(line.id)));
-            // English overflows the folder link a little; no translation may overflow more.
-            CHECK(regular.Width(table.at(line.id)) <= std::max(line.room, english.Width(en.at(line.id))));
-        }
-        // "Wait..." in the name box (9.75 pt bold, 97 wide, three lines)
-        // may wrap between words, never inside one.
-        Measure name(lang.charset, true, -13);
-        const std::wstring& wait = table.at(1);
-        for (size_t at = 0; at <= wait.size();) {
-            size_t end = std::min(wait.find(L' ', at), wait.size());
-            CAPTURE(lang.name);
-            CAPTURE(Show(wait.substr(at, end - at)));
-            CHECK(name.Width(wait.substr(at, end - at)) <= 86);
-            at = end + 1;
-        }
-        CHECK(name.Height(wait, 86) <= 48);
-        // The list options wrap onto at most two lines of their 29 pixels.
-        for (int id : {20, 21}) {
-            CAPTURE(lang.name);
-            CAPTURE(id);
-            CHECK(regular.Height(table.at(id), 132) <= 29);
-        }
-    }
-}
+    size_t count = 0;
+    const Spot* spots = Spots(&count);
+    // Every text has its place.
+    std::vector<int> placed;
+    for (size_t i = 0; i < count; ++i) placed.push_back(spots[i].id);
+    std::vector<int> ids;
+    for (const auto& entry : kEnglish) ids.push_back(entry.first);
+    CHECK(placed == ids);
 
-TEST_CASE("the three band buttons fit beside the search box at the window's first size")
-{
-    // Buttons from x = 2, 3 apart, each its bold caption + 36 wide; at a
-    // client width of 638 the search frame starts at 495 and a button must
-    // end 5 pixels before it.
     for (const Language& lang : kLanguages) {
         const Table& table = Tables().at(lang.id);
-        Measure bold(lang.charset, true);
-        int right = 2 + bold.Width(table.at(105)) + 36 + 3 + bold.Width(table.at(106)) + 36 + 3 +
-                    bold.Width(table.at(107)) + 36;
-        CAPTURE(lang.name);
-        CHECK(right + 5 <= 638 - 143);
-    }
-}
-
-TEST_CASE("wizard and pane texts fit their labels, or need no more room than English")
-{
-    struct Box {
-        int id;
-        int width;
-        int height;
-    };
-    const Box boxes[] = {
-        {66, 311, 77},                                                  // wizard introduction
-        {67, 362, 65}, {90, 362, 65}, {91, 362, 65}, {92, 362, 65},     // wizard result box
-        {68, 417, 17},                                                  // line under the path box
-        {43, 145, 97}, {44, 145, 97}, {45, 145, 97}, {46, 145, 97},     // pane hint and status
-        {50, 145, 97}, {51, 145, 97}, {52, 145, 97}, {60, 145, 97}, {61, 145, 97}, {62, 145, 97},
-    };
-    const Table& en = Tables().at(English().id);
-    Measure english(English().charset, false);
-    for (const Language& lang : kLanguages) {
-        const Table& table = Tables().at(lang.id);
-        Measure regular(lang.charset, false);
-        for (const Box& box : boxes) {
+        for (size_t i = 0; i < count; ++i) {
+            const Spot& spot = spots[i];
+            Measure m(lang.charset, spot.bold, spot.font);
+            REQUIRE(m.Face() == L"Tahoma");
+            const std::wstring text = spot.line ? spot.line(table) : table.at(spot.id);
             CAPTURE(lang.name);
-            CAPTURE(box.id);
-            int limit = std::max(box.height, english.Height(en.at(box.id), box.width));
-            CHECK(regular.Height(table.at(box.id), box.width) <= limit);
+            CAPTURE(spot.id);
+            CAPTURE(Show(text));
+            switch (spot.room) {
+            case Room::Line:
+                CHECK(m.Width(text) <= spot.width);
+                break;
+            case Room::Box:
+            case Room::MessageBox:
+                CHECK(m.Height(text, spot.width) <= spot.height);
+                for (const std::wstring& word : Words(text)) {
+                    CAPTURE(Show(word));
+                    CHECK(m.Width(word) <= spot.width);
+                }
+                break;
+            case Room::Band: {
+                // From x = 2, 3 apart, each its bold caption + 36 wide; at
+                // a client width of 638 the search frame starts at 495 and
+                // a button must end 5 pixels before it.
+                int right = 2 - 3;
+                for (int id : {105, 106, 107}) right += 3 + m.Width(table.at(id)) + 36;
+                CHECK(right + 5 <= 638 - 143);
+                break;
+            }
+            }
         }
     }
 }
