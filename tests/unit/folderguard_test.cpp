@@ -388,6 +388,8 @@ TEST_CASE("the guard refuses every folder that is not the entry's own")
     fx::AddEntry("Mine", Entry("Guard mine", kNone + "gone.exe", kBase + "Mine"));
     const Inventory inventory;
     CHECK(inventory.GetProgramSize("PFRoot64", kNone + "gone.exe") == 0);
+    // Nor is the 64-bit Program Files offered as a program folder.
+    CHECK(inventory.FindLocation("PFRoot64", kNone + "gone.exe") == "");
     CHECK(inventory.GetProgramSize("Vendor", kNone + "gone.exe") == 0);
     CHECK(inventory.GetProgramSize("Mine", kNone + "gone.exe") == 40);
     fx::RemoveUnixLink(kBase + "Mine\\inlink");
