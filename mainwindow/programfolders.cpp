@@ -33,7 +33,7 @@ std::string WindowsFolder()
 
 // Folders a program folder must never be, since Cleanup sends the program
 // folder to the Recycle Bin: the Windows folder and its system folders, the
-// Program Files folder and its Common Files folder.
+// Program Files folders and their Common Files folders.
 struct ProtectedFolders {
     std::vector<std::string> exact;      // refused as they are
     std::vector<std::string> contained;  // refused, and every folder above them
@@ -49,8 +49,12 @@ const ProtectedFolders& Protected()
             for (const char* sub : {"system32\\", "command\\", "inf\\", "system\\"})
                 f.exact.push_back(w + sub);
         }
-        const std::string pf = ComparableFolder(GetProgramFilesDir());
-        if (!pf.empty()) {
+        // Both views of Program Files: a 32-bit program on a 64-bit system
+        // is told of the 32-bit one only, except by ProgramW6432.
+        for (const std::string& folder : {GetProgramFilesDir(), ui::Environ("ProgramFiles"),
+                                          ui::Environ("ProgramW6432"), ui::Environ("ProgramFiles(x86)")}) {
+            const std::string pf = ComparableFolder(folder);
+            if (pf.empty()) continue;
             f.contained.push_back(pf);
             f.exact.push_back(pf + "common files\\");
         }

@@ -45,12 +45,20 @@ bool MayDelete(const std::string& keyPath)
     return true;
 }
 
+bool IsWindows9x()
+{
+    OSVERSIONINFOA vi = {};
+    vi.dwOSVersionInfoSize = sizeof vi;
+    return GetVersionExA(&vi) && vi.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
+}
+
 // Opens parent\name itself: a registry link is opened as the link, not as
-// the key it names. Windows 9x knows no links and may refuse the option.
+// the key it names. Windows 9x knows no links and may refuse the option,
+// so there alone the key is opened once more without it.
 LONG OpenUnfollowed(HKEY parent, const char* name, REGSAM access, HKEY* h)
 {
     const LONG r = RegOpenKeyExA(parent, name, REG_OPTION_OPEN_LINK, access, h);
-    return r == ERROR_INVALID_PARAMETER ? RegOpenKeyExA(parent, name, 0, access, h) : r;
+    return r != ERROR_SUCCESS && IsWindows9x() ? RegOpenKeyExA(parent, name, 0, access, h) : r;
 }
 
 // A link carries its target in a value of type REG_LINK.

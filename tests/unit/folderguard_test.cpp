@@ -8,6 +8,7 @@
 #include <doctest.h>
 #include <windows.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -280,6 +281,30 @@ std::set<std::string> TrashedFrom()
     return from;
 }
 
+// While one lives, the Recycle Bin refuses everything: its folder of items
+// is no folder. It needs an item in the trash to find that folder.
+class RefusingTrash {
+public:
+    RefusingTrash()
+    {
+        const std::vector<act::Trashed> items = act::Trash::Contents();
+        REQUIRE_FALSE(items.empty());
+        files_ = ParentOf(items.front().item);
+        REQUIRE(MoveFileA(files_.c_str(), (files_ + ".off").c_str()));
+        fx::MakeFile(files_, 1);
+    }
+    ~RefusingTrash()
+    {
+        DeleteFileA(files_.c_str());
+        CHECK(MoveFileA((files_ + ".off").c_str(), files_.c_str()));
+    }
+    RefusingTrash(const RefusingTrash&) = delete;
+    RefusingTrash& operator=(const RefusingTrash&) = delete;
+
+private:
+    std::string files_;
+};
+
 int RowOf(HWND list, const std::string& name)
 {
     for (int i = 0; i < app::ListCount(list); ++i)
@@ -388,6 +413,8 @@ TEST_CASE("the guard refuses every folder that is not the entry's own")
     fx::AddEntry("Mine", Entry("Guard mine", kNone + "gone.exe", kBase + "Mine"));
     const Inventory inventory;
     CHECK(inventory.GetProgramSize("PFRoot64", kNone + "gone.exe") == 0);
+    // Nor is the 64-bit Program Files offered as a program folder.
+    CHECK(inventory.FindLocation("PFRoot64", kNone + "gone.exe") == "");
     CHECK(inventory.GetProgramSize("Vendor", kNone + "gone.exe") == 0);
     CHECK(inventory.GetProgramSize("Mine", kNone + "gone.exe") == 40);
     fx::RemoveUnixLink(kBase + "Mine\\inlink");
@@ -433,28 +460,22 @@ TEST_CASE("Cleanup in the real window removes only the entry's own folder and ke
     std::set<std::string> allowed;  // what may be in the trash now
 
     app::Running r;
+    // A failed case must not leave the program running behind the test.
+    struct EndsRunning {
+        app::Running& r;
+        ~EndsRunning() { app::Kill(r); }
+    } ends{r};
     REQUIRE(app::Start(r, Nt64() ? "debug" : ""));
     REQUIRE(app::WaitListReady(r));
     for (const Case& c : cases) {
         CAPTURE(c.key);
-        // The Recycle Bin refuses what it cannot take: here its folder of
-        // items is no folder.
-        const bool noTrash = c.key == "NoTrash";
-        std::string files;
-        if (noTrash) {
-            const std::vector<act::Trashed> items = act::Trash::Contents();
-            REQUIRE_FALSE(items.empty());
-            files = ParentOf(items.front().item);
-            REQUIRE(MoveFileA(files.c_str(), (files + ".off").c_str()));
-            fx::MakeFile(files, 1);
+        {
+            std::unique_ptr<RefusingTrash> refusing;
+            if (c.key == "NoTrash") refusing.reset(new RefusingTrash);
+            RemoveAndCleanUp(r, c.name);
         }
-        RemoveAndCleanUp(r, c.name);
         if (c.key == "LinkToWindows") app::Screenshot("guard_after_link_cleanup", r.main);
-        if (noTrash) {
-            DeleteFileA(files.c_str());
-            REQUIRE(MoveFileA((files + ".off").c_str(), files.c_str()));
-            CHECK(Exists(kBase + "NoTrash\\keep.exe"));
-        }
+        if (c.key == "NoTrash") CHECK(Exists(kBase + "NoTrash\\keep.exe"));
         if (c.key == "Mine") {
             allowed.insert(fx::UnixPath(kBase + "Mine"));
             CHECK_FALSE(Exists(kBase + "Mine"));
