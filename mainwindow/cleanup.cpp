@@ -11,6 +11,7 @@
 #include "mainwindow/frmAppWiz.h"
 #include "mainwindow/paneactions.h"
 #include "platform/runtime.h"
+#include "platform/subclass.h"
 #include "services/convert.h"
 #include "services/registry.h"
 #include "services/shell.h"
@@ -27,27 +28,6 @@ constexpr size_t kShortestKeyName = 3;
 // before deleting for good.
 constexpr FILEOP_FLAGS kRecycleFlags = 0x4454;
 
-// What the Recycle Bin will not take the shell deletes for good, silently
-// unless asked to warn first. While a folder is recycled, this hook answers
-// every dialog of this thread No, so such a folder stays where it is.
-HHOOK declineHook = nullptr;
-
-LRESULT CALLBACK DeclineDialogs(int code, WPARAM wParam, LPARAM lParam)
-{
-    if (code == HCBT_CREATEWND) {
-        const HWND w = reinterpret_cast<HWND>(wParam);
-        const CBT_CREATEWNDA* create = reinterpret_cast<const CBT_CREATEWNDA*>(lParam);
-        char cls[16] = "";
-        GetClassNameA(w, cls, sizeof cls);
-        if (lstrcmpA(cls, "#32770") == 0 && !(create->lpcs->style & WS_CHILD)) {
-            // Handled once the dialog runs: No where it has one, else Close.
-            PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
-            PostMessageA(w, WM_CLOSE, 0, 0);
-        }
-    }
-    return CallNextHookEx(declineHook, code, wParam, lParam);
-}
-
 // Sends the folder to the Recycle Bin, and nowhere else.
 void RecycleOnly(HWND owner, const std::string& folder)
 {
@@ -59,13 +39,12 @@ void RecycleOnly(HWND owner, const std::string& folder)
     op.wFunc = FO_DELETE;
     op.pFrom = from.c_str();
     op.fFlags = kRecycleFlags;
-    declineHook = SetWindowsHookExA(WH_CBT, DeclineDialogs, nullptr, GetCurrentThreadId());
-    // Without the hook nobody could say No for the user.
-    if (declineHook) {
+    // What the Recycle Bin will not take the shell deletes for good, unless
+    // asked to warn first; the warning is answered No, so such a folder
+    // stays where it is. Without the answer nothing is sent at all.
+    const ui::DeclineDialogs decline;
+    if (decline.Active())
         SHFileOperationA(&op);
-        UnhookWindowsHookEx(declineHook);
-        declineHook = nullptr;
-    }
 }
 
 }  // namespace

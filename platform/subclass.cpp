@@ -100,4 +100,41 @@ void DetachMessage(ISubclass* handler, HWND hWnd, UINT iMsg)
     if (hooks.empty()) Unhook(hWnd, it);
 }
 
+namespace {
+
+HHOOK declineHook = nullptr;
+
+LRESULT CALLBACK AnswerNo(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND) {
+        const HWND w = reinterpret_cast<HWND>(wParam);
+        const CBT_CREATEWNDA* create = reinterpret_cast<const CBT_CREATEWNDA*>(lParam);
+        char cls[16] = "";
+        GetClassNameA(w, cls, sizeof cls);
+        if (lstrcmpA(cls, "#32770") == 0 && !(create->lpcs->style & WS_CHILD)) {
+            // Handled once the dialog runs: No where it has one, else Close.
+            PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+            PostMessageA(w, WM_CLOSE, 0, 0);
+        }
+    }
+    return CallNextHookEx(declineHook, code, wParam, lParam);
+}
+
+}  // namespace
+
+DeclineDialogs::DeclineDialogs()
+    : hook_(declineHook ? nullptr : SetWindowsHookExA(WH_CBT, AnswerNo, nullptr, GetCurrentThreadId()))
+{
+    if (hook_)
+        declineHook = hook_;
+}
+
+DeclineDialogs::~DeclineDialogs()
+{
+    if (hook_) {
+        UnhookWindowsHookEx(hook_);
+        declineHook = nullptr;
+    }
+}
+
 }  // namespace ui

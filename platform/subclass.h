@@ -30,4 +30,19 @@ bool AttachMessage(ISubclass* handler, HWND hWnd, UINT iMsg);
 // message of the window is hooked any more.
 void DetachMessage(ISubclass* handler, HWND hWnd, UINT iMsg);
 
+// While it lives, every top-level dialog this thread opens is answered No
+// (or closed where it has no No), so a system call cannot ask the user
+// anything. Active() is false when the hook could not be set.
+class DeclineDialogs {
+public:
+    DeclineDialogs();
+    ~DeclineDialogs();
+    DeclineDialogs(const DeclineDialogs&) = delete;
+    DeclineDialogs& operator=(const DeclineDialogs&) = delete;
+    bool Active() const { return hook_ != nullptr; }
+
+private:
+    HHOOK hook_;
+};
+
 }  // namespace ui
