@@ -49,6 +49,12 @@ start)
     wineboot -i >"$state/wineboot.log" 2>&1 || { echo "wineboot failed" >&2; exit 1; }
     wineserver -p
     wine reg add 'HKCU\Software\Wine' /v Version /d $version /f >/dev/null 2>&1
+    # A test program that crashes fails at once instead of waiting in a
+    # debugger that nobody sees until the test's time runs out.
+    for k in 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+             'HKLM\Software\Wow6432Node\Microsoft\Windows NT\CurrentVersion\AeDebug'; do
+        wine reg add "$k" /v Debugger /d "no-debugger-here.exe %ld %ld" /f >/dev/null 2>&1
+    done
     # Xvfb has no window manager; Wine's own frames spare a 2 s wait on every
     # destroyed window and show the caption in screenshots.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
