@@ -133,6 +133,8 @@ void frmAppWiz::tmrInst_Timer()
     ui::DoEvents();
     Sleep(kSettlePause);
     ui::DoEvents();
+    // Closed meanwhile (the user answered Yes to ending the trace).
+    if (!Hwnd()) return;
 
     if (!PinnedValue(*this, "UninstallString").empty()) {
         ShowPinnedEntry();
@@ -140,6 +142,7 @@ void frmAppWiz::tmrInst_Timer()
         return;
     }
     ui::DoEvents();
+    if (!Hwnd()) return;
     Sleep(kRebuildPause);
     PopulateUninstall();
     cmdFinish_Click();

@@ -220,9 +220,9 @@ TEST_CASE("without msizap.exe a Windows Installer entry waits for nothing and go
     MainWindow m;
     StatusSampler sampler(m.w);
     const DWORD spent = RemoveAndCleanUp(m, "ActMsiNoTool");
-    // Text 60 shows only during the 500 ms pause, in which nothing is pumped.
+    // Text 60 is on the screen before the 500 ms pause.
     CHECK(spent >= 1100);
-    CHECK(sampler.Ids() == std::vector<long>{61, 62});
+    CHECK(sampler.Ids() == std::vector<long>{60, 61, 62});
     CHECK_FALSE(fx::KeyExists(HKEY_LOCAL_MACHINE, EntryPath("ActMsiNoTool")));
     CheckBackToIdle(m);
 }
