@@ -216,3 +216,32 @@ TEST_CASE("closing the window during Cleanup: Cleanup ends first, then the windo
     CHECK(app::WaitExit(win.r, 5000));
     CHECK(app::TopWindows(win.r.pid).empty());
 }
+
+TEST_CASE("after a rebuild during the trace, text 51 and Cleanup take the pinned entry, not the selected row")
+{
+    lt::Seed({});
+    Program a("hold-pa", "A Other", Uninstaller("leave 0"));
+    Program b("hold-pb", "B Slow", Uninstaller("spawn 0 leave 1200"));
+    MainWindow m;
+    act::Select(m, "hold-pb");
+    const int row = act::RowOf(m.grid(), "hold-pb");
+    m.w.cmdChangeRemove_Click();
+    REQUIRE(m.w.tmrInst->Enabled());
+
+    // A new entry sorts first; the rebuild re-selects B's row number, A's now.
+    fx::AddEntry("hold-0new", {{"DisplayName", "0 New"}, {"UninstallString", Uninstaller("leave 0")}});
+    m.w.CheckIfBitchTrickedUs();
+    REQUIRE(act::RowOf(m.grid(), "hold-pa") == row);
+    REQUIRE(m.grid().SelectedRow() == row);
+    CHECK(m.w.SelKeyName == "hold-pb");
+    CHECK(m.w.lblHelper->Text() == m.w.Localized(50));
+
+    REQUIRE(WaitUntil([&] { return !m.w.tmrInst->Enabled(); }, 6000));
+    CHECK(m.w.lblHelper->Text() == m.w.Localized(51));
+    CHECK(m.w.lblDisplayName->Text() == "B Slow");
+    m.w.cmdCleanup_Click();
+    CHECK(b.Gone());
+    CHECK(a.Intact());
+    CHECK(act::RowOf(m.grid(), "hold-pa") > 0);
+    fx::RemoveEntry("hold-0new");
+}
