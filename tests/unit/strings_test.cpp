@@ -447,6 +447,7 @@ const Spot* Spots(size_t* count)
         {53, Room::MessageBox, 400, 300, -11, false, nullptr},
         {55, Room::Line, 64, 0, -11, false, nullptr},
         {56, Room::Line, 64, 0, -11, false, nullptr},
+        {57, Room::MessageBox, 400, 300, -11, false, nullptr},
         {60, Room::Box, 145, 97, -11, false, nullptr},
         {61, Room::Box, 145, 97, -11, false, nullptr},
         {62, Room::Box, 145, 97, -11, false, nullptr},
