@@ -67,6 +67,17 @@ std::string MsizapCommand(const std::string& appFolder, const std::string& keyNa
 
 void frmAppWiz::cmdCleanup_Click()
 {
+    // Only the entry that Remove started on, whatever the list shows now.
+    SelKeyName = PinnedKeyName;
+    SelUninstallString = PinnedUninstallString;
+    SelProgramDir = PinnedProgramDir;
+    // Its entry is the user's only way to remove a product that the
+    // Windows Installer still holds.
+    if (WindowsInstallerProductInstalled(EntryProductCode(SelKeyName, SelUninstallString)) &&
+        ui::MsgBox(Hwnd(), Localized(57), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, Localized(5)) != IDYES)
+        return;
+    CleaningUp = true;
+
     cmdFinish->SetVisible(false);
     cmdCleanup->SetVisible(false);
     lblHelper->SetForeColor(kCleaning);
@@ -76,6 +87,9 @@ void frmAppWiz::cmdCleanup_Click()
 
     if (IsWindowsInstallerEntry(SelUninstallString)) {
         lblHelper->SetText(Localized(60));
+        // On the screen before the pause below, which pumps nothing.
+        lblHelper->Refresh();
+        ui::DoEvents();
         const std::string command = MsizapCommand(ui::AppPath(), SelKeyName);
         if (!command.empty()) {
             const ui::StartResult tool = ui::StartProcess(command, ui::WindowStyle::MinimizedNoFocus);
@@ -109,5 +123,11 @@ void frmAppWiz::cmdCleanup_Click()
 
     font.Bold = false;
     lblHelper->SetFont(font);
+    CleaningUp = false;
     cmdFinish_Click();
+    // A close asked for meanwhile waited for the end of Cleanup.
+    if (CloseAfterCleanup) {
+        CloseAfterCleanup = false;
+        Close();
+    }
 }

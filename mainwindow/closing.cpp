@@ -19,6 +19,13 @@ constexpr UINT kAskCancelTrace = MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
 
 void frmAppWiz::Form_QueryUnload(bool& Cancel, int /*UnloadMode*/)
 {
+    // Cleanup pumps messages between its steps; the window goes only once
+    // it is done, so nothing is removed while no window shows it.
+    if (CleaningUp) {
+        CloseAfterCleanup = true;
+        Cancel = true;
+        return;
+    }
     if (Uninstalling && ui::MsgBox(Hwnd(), Localized(12), kAskCancelTrace, Localized(5)) == IDNO) {
         Cancel = true;
         return;

@@ -5,8 +5,10 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "mainwindow/inventory.h"
+#include "mainwindow/processfamily.h"
 #include "platform/form.h"
 #include "platform/grid.h"
 #include "platform/imagelist.h"
@@ -99,6 +101,18 @@ public:
     std::string LastKeyName;
     bool CheckingKeys = false;
     TopButton TopButtons[4];  // 1 to 3
+    // The key name at each subkey index when the list was built: a row
+    // whose index names another key now shows a stale entry.
+    std::vector<std::string> BuiltKeyNames;
+    // The entry that Remove started on; the trace, Finish and Cleanup act
+    // on it whatever the list shows meanwhile.
+    std::string PinnedKeyName;
+    std::string PinnedUninstallString;
+    std::string PinnedProgramDir;
+    ProcessFamily UninstallFamily;
+    bool TracingFamily = false;  // the system lists processes; else only the started one is watched
+    bool CleaningUp = false;
+    bool CloseAfterCleanup = false;  // the window was asked to close during Cleanup
 
     // Event handlers, named after the control and event they serve.
     void tmrButtFix_Timer();
@@ -125,6 +139,14 @@ public:
 
     void ShowDetails(const std::string& KeyName);
     void ClearDetails();
+    // Stale rows: the row still holds the entry it was built for; the row
+    // whose entry the pane shows does not; the list built again for it.
+    bool RowStillHolds(long row) const;
+    bool ShownRowIsStale() const;
+    void RebuildForChangedEntries();
+    // The pane shows the entry being removed, or nothing when it has gone.
+    void ShowPinnedEntry();
+    bool UninstallerRuns();
     void PaintTopBand();
     void DrawTopButton(int Index, long State, const std::string& Caption);
 

@@ -166,6 +166,10 @@ void frmAppWiz::DrawLinks()
 
 void frmAppWiz::txtPaneLink_Click(int Index)
 {
+    if (ShownRowIsStale()) {
+        RebuildForChangedEntries();
+        return;
+    }
     switch (Index) {
     // The values are read again: they may have changed since the pane was drawn.
     case 0: {
@@ -206,6 +210,10 @@ void frmAppWiz::txtPaneLink_KeyPress(int Index, int KeyAscii)
 
 void frmAppWiz::imgPhone_Click()
 {
+    if (ShownRowIsStale()) {
+        RebuildForChangedEntries();
+        return;
+    }
     const std::string contact = GetSpecialValue("Contact");
     std::string message = Localized(contact.empty() ? 40 : 41);
     message = convert::Replace(message, "%number%", GetSpecialValue("HelpTelephone"));

@@ -56,6 +56,7 @@ void frmAppWiz::PopulateUninstall()
     trimImages();
     sGrid->SetRedraw(false);
     sGrid->Clear();
+    BuiltKeyNames.clear();
 
     const bool showSystem = chkSystem->Value() != 0;
     const bool hideBogus = chkSystem2->Value() != 0;
@@ -66,6 +67,7 @@ void frmAppWiz::PopulateUninstall()
     for (long i = 0;; ++i) {
         const std::string key = Registry::EnumKey(HKEY_LOCAL_MACHINE, keys::Uninstall, i);
         if (key.empty()) break;
+        BuiltKeyNames.push_back(key);
         const std::string path = std::string(keys::Uninstall) + "\\" + key;
         const std::string us = Registry::GetString(HKEY_LOCAL_MACHINE, path, "UninstallString");
         const double sc =
@@ -132,10 +134,11 @@ void frmAppWiz::PopulateUninstall()
     }
 
     // ...and must not unlock what Remove locked until Finish.
+    // The pane keeps the entry being removed.
     if (Uninstalling) {
         sGrid->SetEnabled(false);
         txtSearch->SetEnabled(false);
-        for (ui::Button* b : {cmdRemove, cmdChange, cmdChangeRemove}) b->SetVisible(false);
+        ShowPinnedEntry();
         lblHelper->SetText(status);
     }
 }

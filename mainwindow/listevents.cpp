@@ -42,6 +42,24 @@ void CollapseRow(frmAppWiz& w, int row)
 
 }  // namespace
 
+bool frmAppWiz::RowStillHolds(long row) const
+{
+    if (!IsRowOf(*sGrid, row)) return false;
+    long index = -1;
+    try {
+        index = sGrid->CellItemData(static_cast<int>(row), sGrid->ColumnIndex("name"));
+    } catch (const ui::GridError&) {
+        return false;
+    }
+    if (index < 0 || index >= static_cast<long>(BuiltKeyNames.size())) return false;
+    return Registry::EnumKey(HKEY_LOCAL_MACHINE, keys::Uninstall, index) == BuiltKeyNames[index];
+}
+
+bool frmAppWiz::ShownRowIsStale() const
+{
+    return IsRowOf(*sGrid, PreviouslySelected) && !RowStillHolds(PreviouslySelected);
+}
+
 void frmAppWiz::sGrid_ColumnClick(long lCol)
 {
     if (IsRowOf(*sGrid, PreviouslySelected)) CollapseRow(*this, PreviouslySelected);
@@ -69,6 +87,12 @@ void frmAppWiz::sGrid_SelectionChange(long lRow, long /*lCol*/)
 
     if (lRow == PreviouslySelected) return;
     if (!IsRowOf(*sGrid, lRow)) return;
+    // Another program removed and added entries: the row's index names
+    // another entry now, which the row must not show.
+    if (!RowStillHolds(lRow)) {
+        RebuildForChangedEntries();
+        return;
+    }
     const int row = static_cast<int>(lRow);
     // After a rebuild in the check the grid may have selected another row;
     // the highlight follows the row that gets expanded.
@@ -103,5 +127,8 @@ void frmAppWiz::sGrid_KeyDown(int KeyCode, int Shift, bool& /*bDoDefault*/)
     // The grid's own handling of the key still follows.
     if (KeyCode == kKeyQ && Shift == ui::vbCtrlMask && txtSearch->Enabled()) txtSearch->SetFocus();
     if (KeyCode == kKeyF5) PopulateUninstall();
-    if (KeyCode == kKeyDelete) cmdRemove_Click();
+    // Delete does no more than the pane's buttons offer.
+    const bool removable = (cmdRemove->Visible() && cmdRemove->Enabled()) ||
+                           (cmdChangeRemove->Visible() && cmdChangeRemove->Enabled());
+    if (KeyCode == kKeyDelete && removable) cmdRemove_Click();
 }

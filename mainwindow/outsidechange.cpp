@@ -20,7 +20,29 @@ private:
     bool& flag_;
 };
 
+// Counts the uninstall subkeys; the last name met goes to lastName.
+long CountUninstallKeys(std::string& lastName)
+{
+    long count = 0;
+    for (;; ++count) {
+        const std::string name = Registry::EnumKey(HKEY_LOCAL_MACHINE, keys::Uninstall, count);
+        if (name.empty()) break;
+        lastName = name;
+    }
+    return count;
+}
+
 }  // namespace
+
+void frmAppWiz::RebuildForChangedEntries()
+{
+    // As the check does, whatever the count: the entries moved under the rows.
+    if (!sGrid->Redraw() || CheckingKeys) return;
+    CheckingScope scope(CheckingKeys);
+    const long count = CountUninstallKeys(LastKeyName);
+    PopulateUninstall();
+    WasTotal = count;
+}
 
 void frmAppWiz::CheckIfBitchTrickedUs()
 {
@@ -34,13 +56,7 @@ void frmAppWiz::CheckIfBitchTrickedUs()
         Registry::EnumKey(HKEY_LOCAL_MACHINE, keys::Uninstall, WasTotal - 1) == LastKeyName)
         return;
 
-    long count = 0;
-    for (;; ++count) {
-        const std::string name = Registry::EnumKey(HKEY_LOCAL_MACHINE, keys::Uninstall, count);
-        if (name.empty()) break;
-        LastKeyName = name;
-    }
-
+    const long count = CountUninstallKeys(LastKeyName);
     // The sentinels -667 and -665 never equal a count, so they always rebuild.
     if (count != WasTotal) PopulateUninstall();
     WasTotal = count;

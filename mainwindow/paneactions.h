@@ -29,6 +29,20 @@ std::string ExplorerCommand(const std::string& folder);
 // The uninstall command runs the Windows Installer ("msiexec" in any case).
 bool IsWindowsInstallerEntry(const std::string& uninstallString);
 
+// The product code ("{...}", 38 characters) of a Windows Installer
+// command: msiexec as its program and a /I or /X switch (any case, "-"
+// too) with the code; "" for any other command.
+std::string ProductCodeOf(const std::string& command);
+
+// The command that removes the entry: for a Windows Installer command
+// with a product code, its msiexec with "/X" and the code (the Installer
+// writes "/I", which only reconfigures); any other command as it stands.
+std::string RemovalCommand(const std::string& uninstallString);
+
+// The product code behind an entry: from its uninstall command, else its
+// key name when that is a product code; "" when there is none.
+std::string EntryProductCode(const std::string& keyName, const std::string& uninstallString);
+
 // The clean-up tool in appFolder with the switches "TW!" and the key name
 // as one quoted argument; "" when the key name holds a double quote.
 std::string MsizapCommand(const std::string& appFolder, const std::string& keyName);

@@ -8,6 +8,7 @@
 #include "mainwindow/frmAppWiz.h"
 #include "mainwindow/paneactions.h"
 #include "platform/runtime.h"
+#include "services/registry.h"
 
 namespace {
 
@@ -40,6 +41,17 @@ void OfferFinishOrCleanup(frmAppWiz& w, long textId)
     w.cmdFinish->SetFocus();
 }
 
+// A value of the entry being removed, read from the registry now.
+std::string PinnedValue(const frmAppWiz& w, const char* name)
+{
+    return Registry::GetString(HKEY_LOCAL_MACHINE, std::string(keys::Uninstall) + "\\" + w.PinnedKeyName, name);
+}
+
+void HideActionButtons(frmAppWiz& w)
+{
+    for (ui::Button* b : {w.cmdRemove, w.cmdChange, w.cmdChangeRemove}) b->SetVisible(false);
+}
+
 }  // namespace
 
 bool ProcessRunning(long pid)
@@ -47,30 +59,61 @@ bool ProcessRunning(long pid)
     return pid != 0 && GetProcessVersion(static_cast<DWORD>(pid)) != 0;
 }
 
+void frmAppWiz::ShowPinnedEntry()
+{
+    if (SelKeyName != PinnedKeyName) {
+        if (!PinnedValue(*this, "UninstallString").empty()) {
+            ShowDetails(PinnedKeyName);
+        } else {
+            ClearDetails();
+            lblDisplayName->SetText("");
+        }
+    }
+    HideActionButtons(*this);
+}
+
+bool frmAppWiz::UninstallerRuns()
+{
+    if (!TracingFamily) return ProcessRunning(UninstallPid);
+    std::vector<ui::ProcessEntry> now;
+    if (!ui::ListProcesses(now)) return ProcessRunning(UninstallPid);
+    return UninstallFamily.Update(now);
+}
+
 void frmAppWiz::cmdRemove_Click()
 {
     // A removal already under way is finished first; an empty list shows
     // only its placeholder row and is disabled.
     if (Uninstalling || sGrid->Rows() == 0 || !sGrid->Enabled()) return;
+    if (ShownRowIsStale()) {
+        RebuildForChangedEntries();
+        return;
+    }
     if (tmrChange->Enabled()) {
         ui::MsgBox(Hwnd(), Localized(13), MB_OK | MB_ICONEXCLAMATION, Localized(5));
         return;
     }
 
+    PinnedKeyName = SelKeyName;
+    PinnedUninstallString = SelUninstallString;
+    PinnedProgramDir = SelProgramDir;
     LockList(*this, true);
     Uninstalling = true;
-    cmdRemove->SetVisible(false);
-    cmdChange->SetVisible(false);
-    cmdChangeRemove->SetVisible(false);
+    HideActionButtons(*this);
 
-    const ui::StartResult started = SelUninstallString.empty()
-                                        ? ui::StartResult()
-                                        : ui::StartProcess(SelUninstallString, ui::WindowStyle::NormalFocus);
+    // What runs before the start is never taken for the uninstaller's child.
+    std::vector<ui::ProcessEntry> before;
+    TracingFamily = ui::ListProcesses(before);
+    UninstallFamily.Begin(before);
+    const ui::StartResult started =
+        SelUninstallString.empty() ? ui::StartResult()
+                                   : ui::StartProcess(RemovalCommand(SelUninstallString), ui::WindowStyle::NormalFocus);
     if (!started.ok || started.pid == 0) {
         OfferFinishOrCleanup(*this, 52);
         return;
     }
     UninstallPid = static_cast<long>(started.pid);
+    UninstallFamily.Adopt(started.pid, started.created);
     tmrInst->SetEnabled(true);
     ShowStatus(*this, kInProgress, 50);
 }
@@ -82,18 +125,24 @@ void frmAppWiz::cmdChangeRemove_Click()
 
 void frmAppWiz::tmrInst_Timer()
 {
-    if (ProcessRunning(UninstallPid)) return;
+    // Many uninstallers hand over to a copy of themselves and end; the
+    // removal lasts while any process they started runs.
+    if (UninstallerRuns()) return;
     // Off before the pumps below, so no further tick can come in.
     tmrInst->SetEnabled(false);
     ui::DoEvents();
     Sleep(kSettlePause);
     ui::DoEvents();
+    // Closed meanwhile (the user answered Yes to ending the trace).
+    if (!Hwnd()) return;
 
-    if (!GetSpecialValue("UninstallString").empty()) {
+    if (!PinnedValue(*this, "UninstallString").empty()) {
+        ShowPinnedEntry();
         OfferFinishOrCleanup(*this, 51);
         return;
     }
     ui::DoEvents();
+    if (!Hwnd()) return;
     Sleep(kRebuildPause);
     PopulateUninstall();
     cmdFinish_Click();
@@ -113,10 +162,10 @@ void frmAppWiz::cmdFinish_Click()
     // entry that is no longer listed gets no pane of its own: the list is
     // built again instead.
     if (!cmdRemove->Visible() && !cmdChangeRemove->Visible() && sGrid->Enabled()) {
-        if (GetSpecialValue("UninstallString").empty())
+        if (PinnedValue(*this, "UninstallString").empty())
             PopulateUninstall();
         else
-            ShowDetails(SelKeyName);
+            ShowDetails(PinnedKeyName);
     }
 
     ui::DoEvents();
@@ -126,6 +175,10 @@ void frmAppWiz::cmdFinish_Click()
 
 void frmAppWiz::cmdChange_Click()
 {
+    if (ShownRowIsStale()) {
+        RebuildForChangedEntries();
+        return;
+    }
     const ui::StartResult started = SelModifyPath.empty()
                                         ? ui::StartResult()
                                         : ui::StartProcess(SelModifyPath, ui::WindowStyle::NormalFocus);

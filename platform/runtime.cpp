@@ -2,6 +2,8 @@
 
 #include "platform/form.h"
 
+#include <tlhelp32.h>
+
 #include <vector>
 
 namespace ui {
@@ -25,7 +27,66 @@ HWND RootOf(HWND hwnd)
     return hwnd;
 }
 
+// Functions that not every system has (the process snapshot is missing on
+// NT 4, process times on Windows 9x) are looked up when first needed.
+template <class Fn>
+Fn Kernel32Function(const char* name)
+{
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), name)));
+}
+
+typedef BOOL(WINAPI * GetTimesFn)(HANDLE, LPFILETIME, LPFILETIME, LPFILETIME, LPFILETIME);
+
+GetTimesFn ProcessTimesFunction()
+{
+    static const GetTimesFn getTimes = Kernel32Function<GetTimesFn>("GetProcessTimes");
+    return getTimes;
+}
+
+ULONGLONG CreationTime(HANDLE process)
+{
+    const GetTimesFn getTimes = ProcessTimesFunction();
+    FILETIME created = {}, exited = {}, kernel = {}, user = {};
+    if (!process || !getTimes || !getTimes(process, &created, &exited, &kernel, &user)) return 0;
+    return (static_cast<ULONGLONG>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+ULONGLONG CreationTimeOf(DWORD pid)
+{
+    if (!ProcessTimesFunction()) return 0;
+    HANDLE h = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, pid);
+    if (!h) return 0;
+    const ULONGLONG t = CreationTime(h);
+    CloseHandle(h);
+    return t;
+}
+
 }  // namespace
+
+bool ListProcesses(std::vector<ProcessEntry>& out)
+{
+    typedef HANDLE(WINAPI * SnapshotFn)(DWORD, DWORD);
+    typedef BOOL(WINAPI * WalkFn)(HANDLE, LPPROCESSENTRY32);
+    static const SnapshotFn snapshot = Kernel32Function<SnapshotFn>("CreateToolhelp32Snapshot");
+    static const WalkFn first = Kernel32Function<WalkFn>("Process32First");
+    static const WalkFn next = Kernel32Function<WalkFn>("Process32Next");
+    out.clear();
+    if (!snapshot || !first || !next) return false;
+    HANDLE h = snapshot(TH32CS_SNAPPROCESS, 0);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    PROCESSENTRY32 pe = {};
+    pe.dwSize = sizeof pe;
+    for (BOOL more = first(h, &pe); more; more = next(h, &pe)) {
+        ProcessEntry e;
+        e.pid = pe.th32ProcessID;
+        e.parentPid = pe.th32ParentProcessID;
+        out.push_back(e);
+        pe.dwSize = sizeof pe;
+    }
+    CloseHandle(h);
+    for (ProcessEntry& e : out) e.created = CreationTimeOf(e.pid);
+    return !out.empty();
+}
 
 StartResult StartProcess(const std::string& commandLine, WindowStyle style, bool keepHandle)
 {
@@ -39,6 +100,7 @@ StartResult StartProcess(const std::string& commandLine, WindowStyle style, bool
     std::vector<char> buf(commandLine.begin(), commandLine.end());
     buf.push_back('\0');
     if (CreateProcessA(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        r.created = CreationTime(pi.hProcess);
         CloseHandle(pi.hThread);
         if (keepHandle)
             r.process = pi.hProcess;

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -16,6 +17,7 @@ enum class WindowStyle {
 struct StartResult {
     bool ok = false;
     DWORD pid = 0;          // the new process's id when ok
+    ULONGLONG created = 0;  // its creation time (FILETIME units), 0 when unknown
     DWORD error = 0;        // GetLastError of the failed start
     std::string errorText;  // the system's description of that error
     HANDLE process = nullptr;  // kept only when asked for; the caller closes it
@@ -29,6 +31,17 @@ StartResult StartProcess(const std::string& commandLine, WindowStyle style, bool
 // The program a command line names: the quoted first part, else the
 // shortest part up to a blank that is an existing file, else the first word.
 std::string ProgramOfCommandLine(const std::string& commandLine);
+
+// One process of the system's process list.
+struct ProcessEntry {
+    DWORD pid = 0;
+    DWORD parentPid = 0;    // the process that started it (it may have ended)
+    ULONGLONG created = 0;  // creation time (FILETIME units), 0 when unknown
+};
+
+// Every running process, from the system's process snapshot; false when
+// the system offers none. Creation times are known on the NT family only.
+bool ListProcesses(std::vector<ProcessEntry>& out);
 
 // Runs every pending window message of this thread, then returns.
 void DoEvents();

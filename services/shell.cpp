@@ -178,3 +178,17 @@ std::string GetSpecialFolder(long csidl)
 {
     return GetSpecialFolderFrom(csidl, true);
 }
+
+bool WindowsInstallerProductInstalled(const std::string& productCode)
+{
+    if (productCode.empty()) return false;
+    // Loaded when asked: Windows 98 has no msi.dll without the Installer.
+    typedef INT(WINAPI * QueryStateFn)(LPCSTR);
+    static HMODULE msi = LoadLibraryA("msi.dll");
+    static const QueryStateFn query =
+        msi ? reinterpret_cast<QueryStateFn>(reinterpret_cast<void*>(GetProcAddress(msi, "MsiQueryProductStateA")))
+            : nullptr;
+    if (!query) return false;
+    const INT state = query(productCode.c_str());
+    return state == 5 /* INSTALLSTATE_DEFAULT */ || state == 1 /* INSTALLSTATE_ADVERTISED */;
+}

@@ -30,3 +30,7 @@ std::string GetSpecialFolder(long csidl);
 // The same, from the shell object only when useShell; otherwise (and when
 // the shell object names none) from the fallback under the Windows folder.
 std::string GetSpecialFolderFrom(long csidl, bool useShell);
+
+// The Windows Installer (msi.dll, where the system has it) still reports
+// the product (its code in braces) as installed or advertised.
+bool WindowsInstallerProductInstalled(const std::string& productCode);

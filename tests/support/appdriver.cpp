@@ -258,8 +258,10 @@ std::wstring ListTextW(HWND list, int index)
 {
     LRESULT len = SendMessageW(list, LB_GETTEXTLEN, index, 0);
     if (len == LB_ERR) return L"";
-    // The length may be counted in the list's own (ANSI) characters.
-    std::wstring buf(static_cast<size_t>(len) * 2 + 16, L'\0');
+    // The length may be counted in the list's own (ANSI) characters, and
+    // the program may give the row a longer text (expand it) before the
+    // second message arrives: room to spare, the text is copied whole.
+    std::wstring buf(static_cast<size_t>(len) * 2 + 8192, L'\0');
     if (SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(&buf[0])) == LB_ERR) return L"";
     buf.resize(wcslen(buf.c_str()));
     return buf;

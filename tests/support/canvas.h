@@ -4,6 +4,18 @@
 
 namespace fx {
 
+// The header of a 32-bit top-down DIB of w x h pixels.
+inline BITMAPINFO TopDown32(int w, int h)
+{
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    return bi;
+}
+
 // A memory bitmap of w x h pixels with a DC drawing into it.
 struct Canvas {
     HDC dc = nullptr;

@@ -220,9 +220,9 @@ TEST_CASE("without msizap.exe a Windows Installer entry waits for nothing and go
     MainWindow m;
     StatusSampler sampler(m.w);
     const DWORD spent = RemoveAndCleanUp(m, "ActMsiNoTool");
-    // Text 60 shows only during the 500 ms pause, in which nothing is pumped.
+    // Text 60 is on the screen before the 500 ms pause.
     CHECK(spent >= 1100);
-    CHECK(sampler.Ids() == std::vector<long>{61, 62});
+    CHECK(sampler.Ids() == std::vector<long>{60, 61, 62});
     CHECK_FALSE(fx::KeyExists(HKEY_LOCAL_MACHINE, EntryPath("ActMsiNoTool")));
     CheckBackToIdle(m);
 }
@@ -286,8 +286,8 @@ TEST_CASE("an empty key name deletes nothing, not even the Uninstall key itself"
     fx::SetString(HKEY_LOCAL_MACHINE, CachePath("act-real"), "FakeSize", "2");
     MainWindow m;
     m.w.cmdRemove_Click();
-    m.w.SelKeyName.clear();
-    m.w.SelProgramDir.clear();
+    m.w.PinnedKeyName.clear();
+    m.w.PinnedProgramDir.clear();
     m.w.cmdCleanup_Click();
     CHECK(fx::KeyExists(HKEY_LOCAL_MACHINE, EntryPath("act-real")));
     CHECK(fx::KeyExists(HKEY_LOCAL_MACHINE, fx::kCache));
@@ -350,7 +350,7 @@ TEST_CASE("Cleanup's own guard keeps system folders even when the program folder
         lt::Seed({{"ab", Broken(kNone + "u.exe")}});
         MainWindow m;
         m.w.cmdRemove_Click();
-        m.w.SelProgramDir = dir;
+        m.w.PinnedProgramDir = dir;
         m.w.cmdCleanup_Click();
         CHECK(Exists(dir.find('*') != std::string::npos ? wild : dir));
     }

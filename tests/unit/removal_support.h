@@ -5,6 +5,8 @@
 #include <doctest.h>
 #include <windows.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +28,24 @@ bool WaitUntil(Done done, DWORD ms)
         app::Pause(10);
     }
     return true;
+}
+
+inline std::string EntryPath(const std::string& key)
+{
+    return std::string(fx::kUninstall) + "\\" + key;
+}
+
+inline bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The real program's arguments: on the NT family (the 64-bit test prefix)
+// the install actions need "debug"; removal works the same either way.
+inline std::string ProgramArgs()
+{
+    const char* kind = std::getenv("SORVANTA_PREFIX_KIND");
+    return kind && std::strcmp(kind, "nt64") == 0 ? "debug" : "";
 }
 
 // The list row of an entry, 0 when it is not listed.

@@ -204,9 +204,7 @@ TEST_CASE("an uninstaller that leaves its entry: text 51 in red, Finish and Clea
         const char* args;
         DWORD endsWithin;  // ms until the trace must have ended
     };
-    // The second starts a child that lives on and ends at once: only the
-    // started process is watched, so the trace ends at the next tick.
-    for (Case c : {Case{"leave 300", 3000}, Case{"child 4000", 1500}}) {
+    for (Case c : {Case{"leave 300", 3000}}) {
         CAPTURE(c.args);
         lt::Seed({{"act-left", Entry("Left Behind", Uninstaller(c.args), Uninstaller("leave 0"))}});
         MainWindow m;
@@ -222,6 +220,31 @@ TEST_CASE("an uninstaller that leaves its entry: text 51 in red, Finish and Clea
         CheckIdleShowing(m, "act-left", 45);
         CHECK(m.w.cmdRemove->Visible());
         CHECK(m.w.cmdChange->Visible());
+    }
+}
+
+TEST_CASE("the trace lasts while a process that the uninstaller started, or one that it started, runs")
+{
+    struct Case {
+        const char* args;
+        DWORD runsAtLeast;  // ms after Remove during which the trace must be on
+    };
+    // A child that lives on after its parent; a grandchild started after
+    // its own parent has been seen and has ended (the started one ends at
+    // once, its child at 1.2 s after starting the grandchild).
+    for (Case c : {Case{"child 2000", 1700}, Case{"spawn 0 spawn 1200 leave 1500", 2400}}) {
+        CAPTURE(c.args);
+        lt::Seed({{"act-family", Entry("Family", Uninstaller(c.args))}});
+        MainWindow m;
+        const DWORD start = GetTickCount();
+        m.w.cmdRemove_Click();
+        REQUIRE(m.w.tmrInst->Enabled());
+        WaitUntil([&] { return TracerOff(m); }, c.runsAtLeast);
+        CHECK(GetTickCount() - start >= c.runsAtLeast);
+        CHECK(m.w.tmrInst->Enabled());
+        REQUIRE(WaitUntil([&] { return TracerOff(m); }, 6000));
+        CheckAwaitingDecision(m, 51);
+        m.w.cmdFinish_Click();
     }
 }
 
@@ -303,26 +326,29 @@ TEST_CASE("Remove while a change program is traced shows text 13 and starts noth
 
 TEST_CASE("Change twice: the check runs at once and only the second program is traced")
 {
-    lt::Seed({{"act-chg", Entry("Changer", Uninstaller("leave 0"), Uninstaller("leave 300"))}});
+    lt::Seed({{"act-chg", Entry("Changer", Uninstaller("leave 0"), Uninstaller("leave 300"))},
+              {"act-zlast", Entry("Last", Uninstaller("leave 0"))}});
     MainWindow m;
+    Select(m, "act-chg");
     m.w.cmdChange_Click();
     REQUIRE(m.w.tmrChange->Enabled());
     const long first = m.w.ChangePid;
 
-    // An entry that another program adds meanwhile, before the last one.
-    fx::AddEntry("act-added", Entry("Added", Uninstaller("leave 0")));
+    // An entry that another program adds meanwhile, before the last one
+    // (and after the selected one, whose row stays true to it).
+    fx::AddEntry("act-d-added", Entry("Added", Uninstaller("leave 0")));
     m.w.SelModifyPath = Uninstaller("leave 2000");
     lt::PlantMarker(m.grid());
     m.w.cmdChange_Click();
     CHECK(m.w.ChangePid != first);
     CHECK_FALSE(lt::MarkerStands(m.grid()));
-    CHECK(lt::Sorted(lt::RowKeys(m.grid())) == std::vector<std::string>{"act-added", "act-chg"});
+    CHECK(lt::Sorted(lt::RowKeys(m.grid())) == std::vector<std::string>{"act-chg", "act-d-added", "act-zlast"});
 
     // The first program ends long before the second; the tracer waits on.
     app::Pause(1200);
     CHECK(m.w.tmrChange->Enabled());
     // The window stays usable meanwhile: rows can be selected.
-    Select(m, "act-added");
+    Select(m, "act-d-added");
     CHECK(m.grid().Enabled());
 
     fx::AddEntry("act-0later", Entry("Later", Uninstaller("leave 0")));
@@ -341,8 +367,9 @@ TEST_CASE("a change command that cannot start: text 53, the check, and the earli
     REQUIRE(m.w.tmrChange->Enabled());
     const long traced = m.w.ChangePid;
 
+    // An entry added after the selected one and before the last.
     Select(m, "act-bad");
-    fx::AddEntry("act-0new", Entry("New", Uninstaller("leave 0")));
+    fx::AddEntry("act-c-new", Entry("New", Uninstaller("leave 0")));
     {
         act::BoxWatcher ok(IDOK);
         m.w.cmdChange_Click();
@@ -351,7 +378,7 @@ TEST_CASE("a change command that cannot start: text 53, the check, and the earli
         CHECK(ok.MessageBoxes()[0].caption == m.w.Localized(5));
         CHECK(ok.MessageBoxes()[0].icon == IDI_HAND);
     }
-    CHECK(RowOf(m.grid(), "act-0new") > 0);
+    CHECK(RowOf(m.grid(), "act-c-new") > 0);
     CHECK(m.w.tmrChange->Enabled());
     CHECK(m.w.ChangePid == traced);
     CheckLocked(m, false);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "resources/resource.h"
+#include "support/canvas.h"
 
 namespace {
 
@@ -128,12 +129,7 @@ class Surface {
 public:
     Surface(int w, int h, COLORREF fill) : w_(w), h_(h)
     {
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
+        BITMAPINFO bi = fx::TopDown32(w, h);
         dc_ = CreateCompatibleDC(nullptr);
         bmp_ = CreateDIBSection(dc_, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
         old_ = SelectObject(dc_, bmp_);

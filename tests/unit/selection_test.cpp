@@ -159,22 +159,34 @@ TEST_CASE("F5 rebuilds with any modifier")
     CHECK_FALSE(lt::MarkerStands(m.grid()));
 }
 
-TEST_CASE("Delete starts the removal even where Remove is shown disabled")
+TEST_CASE("Delete starts the removal only where the pane offers Remove or Change/Remove")
 {
-    // The command names no program, so nothing is started and the window
-    // waits for Finish or Cleanup.
-    lt::Seed({{"refuses", {fx::Value("DisplayName", "Refuses Removal"),
-                           fx::Value("UninstallString", "C:\\sorvanta-tests\\none\\unins.exe"),
-                           fx::Value("NoRemove", 1),
-                           fx::Value("ModifyPath", "C:\\sorvanta-tests\\none\\change.exe")}}});
-    MainWindow m;
-    REQUIRE(m.w.cmdRemove->Visible());
-    REQUIRE_FALSE(m.w.cmdRemove->Enabled());
-
-    bool doDefault = true;
-    m.w.sGrid_KeyDown(VK_DELETE, ui::vbShiftMask, doDefault);
-    CHECK(m.w.Uninstalling);
-    CHECK_FALSE(m.grid().Enabled());
-    m.w.cmdFinish_Click();
-    CHECK_FALSE(m.w.Uninstalling);
+    struct Case {
+        const char* what;
+        std::vector<fx::Value> flags;
+        bool removes;
+    };
+    const std::string change = "C:\\sorvanta-tests\\none\\change.exe";
+    const Case cases[] = {
+        {"Change/Remove", {}, true},
+        {"Remove only", {fx::Value("NoModify", 1), fx::Value("ModifyPath", change)}, true},
+        {"Change and Remove", {fx::Value("ModifyPath", change)}, true},
+        {"Remove shown disabled", {fx::Value("NoRemove", 1), fx::Value("ModifyPath", change)}, false},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        // The command names no program, so nothing is started and a removal
+        // waits for Finish or Cleanup.
+        std::vector<fx::Value> values = {fx::Value("DisplayName", "Some Program"),
+                                         fx::Value("UninstallString", "C:\\sorvanta-tests\\none\\unins.exe")};
+        values.insert(values.end(), c.flags.begin(), c.flags.end());
+        lt::Seed({{"some", values}});
+        MainWindow m;
+        bool doDefault = true;
+        m.w.sGrid_KeyDown(VK_DELETE, ui::vbShiftMask, doDefault);
+        CHECK(m.w.Uninstalling == c.removes);
+        CHECK(m.grid().Enabled() == !c.removes);
+        if (c.removes) m.w.cmdFinish_Click();
+        CHECK_FALSE(m.w.Uninstalling);
+    }
 }

@@ -66,6 +66,7 @@ const std::map<int, std::string> kEnglish = {
     {53, "Program changing failed!\n\nIf you want to get rid of this program, use Remove button."},
     {55, "Finish"},
     {56, "Cleanup"},
+    {57, "Windows Installer still reports this program as installed!\nAfter Cleanup you will not be able to uninstall it from this list.\n\nDo you really want to continue?"},
     {60, "Removing Windows Installer data..."},
     {61, "Removing uninstallation entry..."},
     {62, "Removing program directory..."},
@@ -199,7 +200,7 @@ TEST_CASE("every language holds exactly the English ids, none of them empty")
 
 TEST_CASE("the English table is exactly the program's English texts")
 {
-    REQUIRE(kEnglish.size() == 53);
+    REQUIRE(kEnglish.size() == 54);
     const Table& table = Tables().at(English().id);
     for (const auto& [id, text] : kEnglish) {
         CAPTURE(id);
@@ -277,7 +278,7 @@ TEST_CASE("hints name the buttons as the buttons are captioned")
     };
     // 69 carries an access key; the hint names the caption without it.
     const Ref refs[] = {{43, 27}, {44, 26}, {45, 26}, {45, 27}, {46, 28}, {51, 55}, {51, 56},
-                        {52, 55}, {52, 56}, {53, 27}, {68, 69}, {90, 107}, {91, 107}, {92, 107}};
+                        {52, 55}, {52, 56}, {53, 27}, {57, 56}, {68, 69}, {90, 107}, {91, 107}, {92, 107}};
     for (const Language& lang : kLanguages) {
         const Table& table = Tables().at(lang.id);
         for (const Ref& ref : refs) {
@@ -446,6 +447,7 @@ const Spot* Spots(size_t* count)
         {53, Room::MessageBox, 400, 300, -11, false, nullptr},
         {55, Room::Line, 64, 0, -11, false, nullptr},
         {56, Room::Line, 64, 0, -11, false, nullptr},
+        {57, Room::MessageBox, 400, 300, -11, false, nullptr},
         {60, Room::Box, 145, 97, -11, false, nullptr},
         {61, Room::Box, 145, 97, -11, false, nullptr},
         {62, Room::Box, 145, 97, -11, false, nullptr},
