@@ -459,7 +459,9 @@ bool Form::Visible() const { return hwnd_ && IsWindowVisible(hwnd_); }
 
 void Form::Refresh()
 {
-    if (hwnd_) RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    // The controls with the form, so that no part of it waits for a later paint.
+    if (hwnd_)
+        RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 int Form::ScaleWidth() const

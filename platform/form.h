@@ -380,7 +380,7 @@ public:
     void Show();
     void Hide();
     bool Visible() const;
-    void Refresh();  // repaint now
+    void Refresh();  // repaint now, the controls included
     int ScaleWidth() const;   // client width
     int ScaleHeight() const;  // client height
     bool Minimized() const;
