@@ -448,16 +448,6 @@ void frmInstall::Form_Unload(bool& /*Cancel*/)
     tmrCD->SetEnabled(false);
 }
 
-bool frmInstall::Form_Message(UINT msg, WPARAM, LPARAM, LRESULT* result)
-{
-    // Windows shutting down asks like every other way of closing.
-    if (msg != WM_QUERYENDSESSION) return false;
-    bool cancel = false;
-    Form_QueryUnload(cancel, 2);
-    *result = cancel ? FALSE : TRUE;
-    return true;
-}
-
 void frmInstall::cmdCancel_Click()
 {
     if (Finished()) owner_.WasTotal = -665;

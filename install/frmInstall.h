@@ -103,7 +103,6 @@ protected:
     void Form_QueryUnload(bool& Cancel, int UnloadMode) override;
     void Form_Unload(bool& Cancel) override;
     void Form_OLEDragDrop(const std::vector<std::string>& files) override;
-    bool Form_Message(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     void DefineControls();

@@ -347,11 +347,18 @@ TEST_CASE("closing asks text 95 only while an installer is traced")
     inst::CleanState();
     SUBCASE("not tracing: the close box closes at once")
     {
-        Wizard z;
         inst::Boxes boxes({IDNO});
-        CHECK(SendMessageA(z.hwnd(), WM_QUERYENDSESSION, 0, 0) == TRUE);
-        SendMessageA(z.hwnd(), WM_CLOSE, 0, 0);
-        CHECK(z.w.Hwnd() == nullptr);
+        {
+            Wizard z;
+            SendMessageA(z.hwnd(), WM_CLOSE, 0, 0);
+            CHECK(z.w.Hwnd() == nullptr);
+        }
+        {
+            // The session's end closes it the same way.
+            Wizard z;
+            CHECK(SendMessageA(z.hwnd(), WM_QUERYENDSESSION, 0, 0) == TRUE);
+            CHECK(z.w.Hwnd() == nullptr);
+        }
         CHECK(boxes.Answered() == 0);
     }
     SUBCASE("tracing: No keeps the window and the trace, Yes closes untraced")
