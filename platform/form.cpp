@@ -86,6 +86,33 @@ bool IsFormWindow(HWND hwnd)
     return hwnd && GetClassNameA(hwnd, cls, sizeof cls) && std::strcmp(cls, kFormClass) == 0;
 }
 
+namespace {
+
+struct OwnedForms {
+    HWND owner;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectOwnedForm(HWND w, LPARAM lp)
+{
+    auto& s = *reinterpret_cast<OwnedForms*>(lp);
+    if (GetWindow(w, GW_OWNER) == s.owner && IsFormWindow(w)) s.found.push_back(w);
+    return TRUE;
+}
+
+// Asks the forms that this thread shows over owner whether the session may
+// end; each closes as it would for the user. False when one refuses.
+bool OwnedFormsAgree(HWND owner, WPARAM wParam, LPARAM lParam)
+{
+    OwnedForms s{owner, {}};
+    EnumThreadWindows(GetCurrentThreadId(), CollectOwnedForm, reinterpret_cast<LPARAM>(&s));
+    for (HWND w : s.found)
+        if (IsWindow(w) && !SendMessageA(w, WM_QUERYENDSESSION, wParam, lParam)) return false;
+    return true;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- Control
 
 Control::Control(Form& form, Kind kind, std::string name, int index, Control* container)
@@ -763,7 +790,10 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_QUERYENDSESSION:
         // The session's end closes the form as the user's close would, and
-        // a form that refuses to close refuses the end.
+        // a form that refuses to close refuses the end. A form shown over
+        // this one (the wizard over the main window) is asked first, as
+        // closing this one would take it along unasked.
+        if (!OwnedFormsAgree(hwnd, wParam, lParam)) return FALSE;
         return CloseWithMode(2) ? TRUE : FALSE;
     case WM_TIMER:
         for (Control* c : order_) {

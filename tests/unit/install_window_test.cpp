@@ -387,6 +387,15 @@ TEST_CASE("closing asks text 95 only while an installer is traced")
         }
         CHECK(z.w.Tracing());
         {
+            // Asked through the main window, the wizard over it answers first.
+            inst::Boxes boxes({IDNO});
+            CHECK(SendMessageA(z.main.hwnd(), WM_QUERYENDSESSION, 0, 0) == FALSE);
+            REQUIRE(boxes.Answered() == 1);
+            CHECK(boxes.seen[0].text == Res(95));
+        }
+        CHECK(IsWindow(z.main.hwnd()));
+        CHECK(z.w.Tracing());
+        {
             inst::Boxes boxes({IDYES});
             SendMessageA(z.hwnd(), WM_CLOSE, 0, 0);
             CHECK(boxes.Answered() == 1);
