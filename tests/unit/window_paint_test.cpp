@@ -37,6 +37,21 @@ std::string BlackSquare(HWND w)
     return "black at " + std::to_string(at.x) + "," + std::to_string(at.y);
 }
 
+// Another program's painting may be caught half done; an area that its
+// paint left out is still black a moment later. Describes such an area in
+// p, "" when there is none.
+std::string LeftUnpainted(HWND w, const app::Pixels& p)
+{
+    POINT at = {};
+    if (!app::FindBlackSquare(p, kSquare, &at)) return "";
+    Sleep(30);
+    const app::Pixels later = Client(w);
+    bool still = later.width == p.width && later.height == p.height;
+    for (int y = at.y; still && y < at.y + kSquare; ++y)
+        for (int x = at.x; still && x < at.x + kSquare; ++x) still = later.At(x, y) == RGB(0, 0, 0);
+    return still ? "black at " + std::to_string(at.x) + "," + std::to_string(at.y) : "";
+}
+
 void SeedOne()
 {
     mw::Clean();
@@ -143,9 +158,7 @@ TEST_CASE("the real program shows no unpainted area, starting or resized")
     std::vector<Shot> shots;
     // From the window's first paint (the band's left line is there; the
     // system shows a new window before anyone can paint it) until the list
-    // is ready, and a little longer. A paint in progress may be caught
-    // half done; an area that the paint left out is still black a moment
-    // later.
+    // is ready, and a little longer.
     int painted = 0;
     for (int i = 0; i < 400 && painted < 40; ++i) {
         const app::Pixels p = Client(r.main);
@@ -153,17 +166,11 @@ TEST_CASE("the real program shows no unpainted area, starting or resized")
             Sleep(5);
             continue;
         }
-        POINT at = {};
         if (painted++ == 0) app::Screenshot("paint_start", r.main);
-        if (!app::FindBlackSquare(p, kSquare, &at)) continue;
-        Sleep(30);
-        const app::Pixels later = Client(r.main);
-        bool still = later.width == p.width && later.height == p.height;
-        for (int y = at.y; still && y < at.y + kSquare; ++y)
-            for (int x = at.x; still && x < at.x + kSquare; ++x) still = later.At(x, y) == RGB(0, 0, 0);
-        if (still) {
+        const std::string black = LeftUnpainted(r.main, p);
+        if (!black.empty()) {
             const std::string name = "paint_start_black" + std::to_string(painted);
-            shots.push_back({name, "black at " + std::to_string(at.x) + "," + std::to_string(at.y)});
+            shots.push_back({name, black});
             app::Screenshot(name, r.main);
         }
     }
@@ -173,11 +180,13 @@ TEST_CASE("the real program shows no unpainted area, starting or resized")
     app::Pause(300);
 
     // A fast drag of the corner: one size after the other, each looked at
-    // as soon as the window has taken it.
+    // as soon as the window has taken it. The program's own timing plays
+    // in here; the window made in this process, above, is looked at before
+    // it can paint again.
     for (int step = 1; step <= 12; ++step) {
         const int cx = 646 + step * 30, cy = 555 + step * 20;
         SetWindowPos(r.main, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        const std::string black = BlackSquare(r.main);
+        const std::string black = LeftUnpainted(r.main, Client(r.main));
         if (!black.empty()) {
             shots.push_back({"drag " + std::to_string(step), black});
             app::Screenshot("paint_drag" + std::to_string(step), r.main);
