@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "mainwindow/folderguard.h"
 #include "mainwindow/inventory.h"
@@ -72,23 +73,63 @@ bool HasStoredSize(const std::string& text)
 
 }  // namespace
 
+EntryValues EntryValues::ReadEntry(const std::string& keyName)
+{
+    EntryValues e;
+    e.key = keyName;
+    const std::vector<std::string> v =
+        Registry::GetStrings(HKEY_LOCAL_MACHINE, EntryKey(keyName),
+                             {"UninstallString", "SystemComponent", "DisplayName", "DisplayIcon",
+                              "InstallLocation", "EstimatedSize"});
+    e.uninstallString = v[0];
+    e.systemComponent = v[1];
+    e.displayName = v[2];
+    e.displayIcon = v[3];
+    e.installLocation = v[4];
+    e.estimatedSize = v[5];
+    return e;
+}
+
+void EntryValues::ReadCache()
+{
+    const std::vector<std::string> v = Registry::GetStrings(
+        HKEY_LOCAL_MACHINE, CacheKey(key),
+        {"InstallLocation", "FakeInstallerPath", "EstimatedSize", "FakeSize"});
+    cachedLocation = v[0];
+    fakeInstallerPath = v[1];
+    cachedSize = v[2];
+    fakeSize = v[3];
+}
+
+EntryValues EntryValues::Read(const std::string& keyName)
+{
+    EntryValues e = ReadEntry(keyName);
+    e.ReadCache();
+    return e;
+}
+
 long Inventory::GetProgramSize(const std::string& KeyName, const std::string& TallerPath) const
 {
-    std::string es = EntryValue(KeyName, "EstimatedSize");
-    const std::string cache = CacheKey(KeyName);
-    const double fs =
-        convert::RoundHalfEven(convert::Val(Registry::GetString(HKEY_LOCAL_MACHINE, cache, "FakeSize")));
+    EntryValues e = EntryValues::Read(KeyName);
+    return ProgramSizeOf(e, TallerPath);
+}
+
+long Inventory::ProgramSizeOf(EntryValues& e, const std::string& TallerPath) const
+{
+    std::string es = e.estimatedSize;
+    const std::string cache = CacheKey(e.key);
+    const double fs = convert::RoundHalfEven(convert::Val(e.fakeSize));
     if (fs != 1) {
-        if (!HasStoredSize(es)) es = Registry::GetString(HKEY_LOCAL_MACHINE, cache, "EstimatedSize");
+        if (!HasStoredSize(es)) es = e.cachedSize;
         if (HasStoredSize(es)) return StoredSizeKB(es);
     }
 
-    const std::string folder = AddBackslash(FindLocation(KeyName, TallerPath));
+    const std::string folder = AddBackslash(FindLocationOf(e, TallerPath));
     if (folder.find(".exe") != std::string::npos || folder.size() < 4) return 0;
 
     // Only the entry's own folder is walked: never a system folder, one that
     // holds another program, or one reached through a link.
-    const std::string own = GuardedFolder(KeyName, folder);
+    const std::string own = GuardedFolder(e.key, folder);
     if (own.empty()) return 0;
 
     FolderInfo info;
@@ -99,6 +140,8 @@ long Inventory::GetProgramSize(const std::string& KeyName, const std::string& Ta
         Registry::SetValue(HKEY_LOCAL_MACHINE, cache, "EstimatedSize", REG_DWORD,
                            static_cast<double>(kb));
         Registry::SetValue(HKEY_LOCAL_MACHINE, cache, "FakeSize", REG_DWORD, 2.0);
+        e.cachedSize = std::to_string(kb);
+        e.fakeSize = "2";
     }
     return kb;
 }
