@@ -8,11 +8,11 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "platform/iconpixels.h"
 #include "platform/imagelist.h"
 
-// One icon held as pixels: thousands of them cost memory, no GDI objects.
+// One kept icon.
 class KeptIcon {
 public:
     KeptIcon() = default;
@@ -20,36 +20,38 @@ public:
     KeptIcon(const KeptIcon&) = delete;
     KeptIcon& operator=(const KeptIcon&) = delete;
 
-    // A copy of the icon; null for no icon.
-    static std::shared_ptr<const KeptIcon> FromIcon(HICON icon);
-
     // A new icon handle, which the caller destroys; 0 on failure.
     HICON MakeIcon() const;
     // Appends the icon to the list; the new image's key, 0 on failure.
     int AddTo(ui::ImageList& list) const;
 
 private:
-    int width_ = 0;
-    int height_ = 0;
-    std::vector<DWORD> colour_;  // 32-bit, top-down
-    std::vector<BYTE> mask_;     // 1-bit, top-down, rows padded to 32 bits
-    HICON own_ = nullptr;        // an icon without a colour bitmap, kept whole
+    friend class IconCache;
+    ui::IconPixels pixels_;
+    HICON own_ = nullptr;  // only when the pixels could not be taken
+    std::shared_ptr<ui::PixelScratch> scratch_;
 };
 
 class IconCache {
 public:
+    IconCache() = default;
+    IconCache(const IconCache&) = delete;
+    IconCache& operator=(const IconCache&) = delete;
+
     // The icon at index of the file, small or 48 x 48; null when it has
     // none. Only files named by a full path are kept; others (and wildcard
     // names, which name no one file) are read on every call.
     std::shared_ptr<const KeptIcon> Get(const std::string& path, long index, bool large);
 
 private:
+    std::shared_ptr<const KeptIcon> Read(const std::string& path, long index, bool large);
+
     struct Source {
-        DWORD sizeLow = 0;
-        DWORD sizeHigh = 0;
-        FILETIME written = {};
+        WIN32_FILE_ATTRIBUTE_DATA file = {};
         bool read = false;
         std::shared_ptr<const KeptIcon> icon;
     };
     std::map<std::string, Source> kept_;
+    // Shared by the kept icons: making one costs no new GDI objects.
+    std::shared_ptr<ui::PixelScratch> scratch_ = std::make_shared<ui::PixelScratch>();
 };

@@ -5,21 +5,11 @@ namespace ui {
 ImageList::~ImageList()
 {
     if (himl_) ImageList_Destroy(himl_);
-    DropScratch();
-}
-
-void ImageList::DropScratch()
-{
-    if (scratchColour_) DeleteObject(scratchColour_);
-    if (scratchMask_) DeleteObject(scratchMask_);
-    scratchColour_ = scratchMask_ = nullptr;
-    scratchBits_ = nullptr;
 }
 
 void ImageList::Create(int cx, int cy, int colorBits)
 {
     if (himl_) ImageList_Destroy(himl_);
-    DropScratch();
     cx_ = cx;
     cy_ = cy;
     UINT flags = (colorBits == 24 ? ILC_COLOR24 : ILC_COLOR32) | ILC_MASK;
@@ -51,42 +41,12 @@ int ImageList::AddFromHandle(HANDLE image, int type)
     return index < 0 ? 0 : index + 1;
 }
 
-int ImageList::AddBits(const DWORD* colour, const BYTE* mask)
+int ImageList::AddPixels(const IconPixels& icon)
 {
-    if (!colour || !mask) return 0;
+    if (icon.Width() != cx_ || icon.Height() != cy_) return 0;
     if (!himl_) Create(cx_, cy_);
-    if (!himl_) return 0;
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = cx_;
-    bi.bmiHeader.biHeight = -cy_;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    if (!scratchColour_) {
-        scratchColour_ = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &scratchBits_, nullptr, 0);
-        scratchMask_ = CreateBitmap(cx_, cy_, 1, 1, nullptr);
-        if (!scratchColour_ || !scratchMask_ || !scratchBits_) {
-            DropScratch();
-            return 0;
-        }
-    }
-    CopyMemory(scratchBits_, colour, static_cast<SIZE_T>(cx_) * cy_ * 4);
-    // A monochrome DIB: black and white in its colour table.
-    struct {
-        BITMAPINFOHEADER h;
-        RGBQUAD colours[2];
-    } mono = {};
-    mono.h = bi.bmiHeader;
-    mono.h.biBitCount = 1;
-    mono.colours[1].rgbRed = mono.colours[1].rgbGreen = mono.colours[1].rgbBlue = 255;
-    HDC screen = GetDC(nullptr);
-    const int lines = SetDIBits(screen, scratchMask_, 0, cy_, mask,
-                                reinterpret_cast<BITMAPINFO*>(&mono), DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    if (lines != cy_) return 0;
-    GdiFlush();
-    const int index = ImageList_Add(himl_, scratchColour_, scratchMask_);
+    if (!himl_ || !icon.Fill(scratch_)) return 0;
+    const int index = ImageList_Add(himl_, scratch_.colour, scratch_.mask);
     return index < 0 ? 0 : index + 1;
 }
 

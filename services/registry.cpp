@@ -102,10 +102,14 @@ std::string QueryText(HKEY h, const char* valueName)
     if (RegQueryValueExA(h, valueName, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size) ==
         ERROR_SUCCESS) {
         if (type == REG_DWORD) {
-            DWORD number = 0, numberSize = sizeof number;
-            if (RegQueryValueExA(h, valueName, nullptr, &type, reinterpret_cast<BYTE*>(&number),
-                                 &numberSize) == ERROR_SUCCESS)
+            // The number is in the buffer already; asking again would cost
+            // another trip to the registry.
+            // Data longer than a number do not fit the number's own query.
+            DWORD number = 0;
+            if (size <= sizeof number) {
+                CopyMemory(&number, buf, size);
                 result = std::to_string(static_cast<long>(static_cast<LONG>(number)));
+            }
         } else if (size > 1 && size <= kBufferSize) {
             result.assign(buf, size - 1);
         }
