@@ -146,9 +146,11 @@ long Inventory::ProgramSizeOf(EntryValues& e, const std::string& TallerPath) con
     return kb;
 }
 
-std::string Inventory::GetInstallDate(const std::string& KeyName) const
+namespace {
+
+// A stored install date as the list shows it: year-month-day.
+std::string InstallDateText(std::string d)
 {
-    std::string d = EntryValue(KeyName, "InstallDate");
     SYSTEMTIME st;
     if (!d.empty() && convert::TextToDate(d, &st)) {
         char buf[16];
@@ -161,6 +163,13 @@ std::string Inventory::GetInstallDate(const std::string& KeyName) const
         d.insert(4, "-");
     }
     return d;
+}
+
+}  // namespace
+
+std::string Inventory::GetInstallDate(const std::string& KeyName) const
+{
+    return InstallDateText(EntryValue(KeyName, "InstallDate"));
 }
 
 std::string Inventory::GetPublisher(const std::string& KeyName) const
@@ -177,20 +186,26 @@ std::string Inventory::GetSpecialValue(const std::string& ValueName) const
 
 std::string Inventory::GetALoadOfInfo(const std::string& KeyName, bool Really) const
 {
-    std::string t = EntryValue(KeyName, "DisplayName");
-    if (t.empty()) t = "<<" + KeyName + ">>";
-    if (!Really) return t;
-
-    const std::string displayVersion = EntryValue(KeyName, "DisplayVersion");
-    const std::string minor = EntryValue(KeyName, "VersionMinor");
-    const std::string major = EntryValue(KeyName, "VersionMajor");
-    const std::string publisher = GetPublisher(KeyName);
+    if (!Really) {
+        std::string t = EntryValue(KeyName, "DisplayName");
+        return t.empty() ? "<<" + KeyName + ">>" : t;
+    }
+    // One opening of the entry's key for all the values of the long text.
+    const std::vector<std::string> v =
+        Registry::GetStrings(HKEY_LOCAL_MACHINE, EntryKey(KeyName),
+                             {"DisplayName", "DisplayVersion", "VersionMinor", "VersionMajor",
+                              "Publisher", "InstallDate"});
+    std::string t = v[0].empty() ? "<<" + KeyName + ">>" : v[0];
+    const std::string& displayVersion = v[1];
+    const std::string& minor = v[2];
+    const std::string& major = v[3];
+    const std::string& publisher = v[4];
     const std::string version =
         convert::Val(major) != 0 ? major + "." + minor : displayVersion;
 
     if (!publisher.empty()) t += "\r\n" + Localized(29) + publisher;
     if (!version.empty()) t += "\r\n" + Localized(30) + version;
-    const std::string date = GetInstallDate(KeyName);
+    const std::string date = InstallDateText(v[5]);
     if (!date.empty()) t += Localized(31) + date;
     if (t.find("\r\n") == std::string::npos) t += "\r\n\r\n" + Localized(42);
     return t;

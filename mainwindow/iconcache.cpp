@@ -15,26 +15,7 @@ bool IsFullPath(const std::string& p)
     return p.compare(0, 2, "\\\\") == 0;
 }
 
-// The drawn size of an icon handle.
-bool SizeOf(HICON icon, int* width, int* height)
-{
-    ICONINFO ii = {};
-    if (!GetIconInfo(icon, &ii)) return false;
-    BITMAP bm = {};
-    bool ok = false;
-    if (ii.hbmColor && GetObjectA(ii.hbmColor, sizeof bm, &bm)) {
-        *width = bm.bmWidth;
-        *height = bm.bmHeight;
-        ok = true;
-    } else if (ii.hbmMask && GetObjectA(ii.hbmMask, sizeof bm, &bm)) {
-        *width = bm.bmWidth;
-        *height = bm.bmHeight / 2;  // a monochrome icon: AND and XOR masks
-        ok = true;
-    }
-    if (ii.hbmColor) DeleteObject(ii.hbmColor);
-    if (ii.hbmMask) DeleteObject(ii.hbmMask);
-    return ok && *width > 0 && *height > 0;
-}
+constexpr size_t kLargeKept = 32;
 
 bool SameFile(const WIN32_FILE_ATTRIBUTE_DATA& a, const WIN32_FILE_ATTRIBUTE_DATA& b)
 {
@@ -56,6 +37,18 @@ HICON KeptIcon::MakeIcon() const
     return pixels_.MakeIcon(*scratch_);
 }
 
+void KeptIcon::Draw(HDC dc, int x, int y) const
+{
+    if (own_) {
+        DrawIconEx(dc, x, y, own_, 0, 0, 0, nullptr, DI_NORMAL);
+        return;
+    }
+    if (HICON icon = MakeIcon()) {
+        DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
+        DestroyIcon(icon);
+    }
+}
+
 int KeptIcon::AddTo(ui::ImageList& list) const
 {
     if (!own_ && pixels_.Width() == list.IconSizeX() && pixels_.Height() == list.IconSizeY())
@@ -72,15 +65,12 @@ std::shared_ptr<const KeptIcon> IconCache::Read(const std::string& path, long in
     if (!h) return nullptr;
     auto kept = std::make_shared<KeptIcon>();
     kept->scratch_ = scratch_;
-    // A small icon comes at the system's small size; a large one at 48 or
-    // the system's size.
-    int w = GetSystemMetrics(SM_CXSMICON), hgt = GetSystemMetrics(SM_CYSMICON);
-    const bool sized = !large || SizeOf(h, &w, &hgt);
-    if (sized && kept->pixels_.Capture(h, w, hgt, *scratch_)) {
+    // A small icon comes at the system's small size.
+    if (!large && kept->pixels_.Capture(h, GetSystemMetrics(SM_CXSMICON),
+                                        GetSystemMetrics(SM_CYSMICON), *scratch_))
         DestroyIcon(h);
-    } else {
+    else
         kept->own_ = h;
-    }
     return kept;
 }
 
@@ -95,7 +85,15 @@ std::shared_ptr<const KeptIcon> IconCache::Get(const std::string& path, long ind
 
     char tail[32];
     std::snprintf(tail, sizeof tail, "|%ld|%d", index, large ? 1 : 0);
-    Source& s = kept_[convert::ToLower(path) + tail];
+    const std::string key = convert::ToLower(path) + tail;
+    Source& s = kept_[key];
+    if (!s.read && large) {
+        large_.push_back(key);
+        if (large_.size() > kLargeKept) {
+            kept_.erase(large_.front());
+            large_.pop_front();
+        }
+    }
     if (!s.read || !SameFile(s.file, file)) {
         s.icon = Read(path, index, large);
         s.file = file;

@@ -5,6 +5,7 @@
 // read again once the file's size or time has changed.
 #include <windows.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,11 +25,13 @@ public:
     HICON MakeIcon() const;
     // Appends the icon to the list; the new image's key, 0 on failure.
     int AddTo(ui::ImageList& list) const;
+    // Draws the icon at its own size with its top left corner at (x, y).
+    void Draw(HDC dc, int x, int y) const;
 
 private:
     friend class IconCache;
     ui::IconPixels pixels_;
-    HICON own_ = nullptr;  // only when the pixels could not be taken
+    HICON own_ = nullptr;  // a 48-pixel icon, or one whose pixels could not be taken
     std::shared_ptr<ui::PixelScratch> scratch_;
 };
 
@@ -52,6 +55,9 @@ private:
         std::shared_ptr<const KeptIcon> icon;
     };
     std::map<std::string, Source> kept_;
+    // 48-pixel icons stay handles, for the details pane to draw at once;
+    // only the last few are kept, so browsing the list uses up no handles.
+    std::deque<std::string> large_;
     // Shared by the kept icons: making one costs no new GDI objects.
     std::shared_ptr<ui::PixelScratch> scratch_ = std::make_shared<ui::PixelScratch>();
 };

@@ -157,6 +157,7 @@ private:
     std::string NameText(int index) const;
     int ListHeight() const;  // the list box's client height
     int MaxTopRow() const;   // the lowest top row that leaves no gap below the last
+    bool ResumeRedraw();     // the list box's redraw on again; false when its top row moved
 
     struct Row {
         std::vector<GridCell> cells;
