@@ -70,7 +70,7 @@ void frmAppWiz::ShowDetails(const std::string& KeyName)
             DrawIconEx(hdc, 5, 5, icon, 0, 0, 0, nullptr, DI_NORMAL);
     }
     DrawLinks();
-    detPane->Refresh();
+    // Cls has asked for the repaint; it comes with the list's own.
     if (icon) DestroyIcon(icon);
 
     lblDisplayName->SetText(GetALoadOfInfo(KeyName, false));

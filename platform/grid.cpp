@@ -654,6 +654,32 @@ bool Grid::ResumeRedraw()
     return SendMessageA(list_, LB_GETTOPINDEX, 0, 0) == top;
 }
 
+void Grid::SetRedrawRows(int firstRow, int lastRow)
+{
+    redraw_ = true;
+    if (!list_) return;
+    RECT client, first, last;
+    GetClientRect(list_, &client);
+    // Scrolled meanwhile, every row has moved.
+    if (!ResumeRedraw() ||
+        SendMessageA(list_, LB_GETITEMRECT, firstRow - 1, reinterpret_cast<LPARAM>(&first)) == LB_ERR) {
+        RedrawWindow(list_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+        return;
+    }
+    RECT rc = client;
+    if (first.top > rc.top) rc.top = first.top;
+    if (lastRow >= 1 &&
+        SendMessageA(list_, LB_GETITEMRECT, lastRow - 1, reinterpret_cast<LPARAM>(&last)) != LB_ERR &&
+        last.bottom < rc.bottom)
+        rc.bottom = last.bottom;
+    if (rc.bottom > rc.top) InvalidateRect(list_, &rc, TRUE);
+    // The scroll bar alone: an empty region keeps the rows out.
+    if (HRGN none = CreateRectRgn(0, 0, 0, 0)) {
+        RedrawWindow(list_, nullptr, none, RDW_INVALIDATE | RDW_FRAME);
+        DeleteObject(none);
+    }
+}
+
 int Grid::ListHeight() const
 {
     RECT rc = {};

@@ -116,6 +116,10 @@ public:
     // Off: no painting at all until it is on again (then one repaint).
     bool Redraw() const { return redraw_; }
     void SetRedraw(bool on);
+    // Switches redraw on again as SetRedraw(true) does, but repaints only
+    // rows firstRow to lastRow (to the list's end when lastRow is 0) and the
+    // scroll bar: for changes that moved no other row.
+    void SetRedrawRows(int firstRow, int lastRow);
 
     // Selected row, 0 for none. Setting it raises no event.
     int SelectedRow() const;
