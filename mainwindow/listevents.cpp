@@ -129,10 +129,10 @@ void frmAppWiz::sGrid_SelectionChange(long lRow, long /*lCol*/)
         after = sGrid->RowHeight(row) + (collapse ? sGrid->RowHeight(other) : 0);
     } catch (const ui::GridError&) {
     }
-    sGrid->SetRedrawRows(std::min(row, other), after == before ? std::max(row, other) : 0);
     // The row grew: all of it must show, whether a key, a click or a sort
-    // brought it here.
+    // brought it here. Scrolled while hidden, it costs no repaint of its own.
     sGrid->MakeRowVisible(row);
+    sGrid->SetRedrawRows(std::min(row, other), after == before ? std::max(row, other) : 0);
 
     ShowDetails(key);
     PreviouslySelected = lRow;

@@ -651,7 +651,10 @@ bool Grid::ResumeRedraw()
     if (Rows() > 0 && SendMessageA(list_, LB_GETTOPINDEX, 0, 0) != wanted)
         SendMessageA(list_, LB_SETTOPINDEX, wanted, 0);
     DefWindowProcA(list_, WM_SETREDRAW, TRUE, 0);
-    return SendMessageA(list_, LB_GETTOPINDEX, 0, 0) == top;
+    const int now = static_cast<int>(SendMessageA(list_, LB_GETTOPINDEX, 0, 0));
+    const bool same = now == top && top == paintedTop_;
+    paintedTop_ = now;
+    return same;
 }
 
 void Grid::SetRedrawRows(int firstRow, int lastRow)
@@ -660,7 +663,7 @@ void Grid::SetRedrawRows(int firstRow, int lastRow)
     if (!list_) return;
     RECT client, first, last;
     GetClientRect(list_, &client);
-    // Scrolled meanwhile, every row has moved.
+    // Scrolled since the last paint, every row has moved.
     if (!ResumeRedraw() ||
         SendMessageA(list_, LB_GETITEMRECT, firstRow - 1, reinterpret_cast<LPARAM>(&first)) == LB_ERR) {
         RedrawWindow(list_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);

@@ -56,23 +56,32 @@ TEST_CASE("after arrow keys and clicks the list shows what a whole repaint shows
 
     struct Step {
         const char* what;
-        int key;     // a key, or 0 for a click at y
+        int key;  // a key, or 0 for a click at y (below 0: from the bottom)
         int y;
-        int row;     // the selected row after it, from 0
     };
+    // The last click takes the row cut off at the bottom, which the list
+    // then scrolls into view.
     const Step steps[] = {
-        {"down", VK_DOWN, 0, 1},     {"down", VK_DOWN, 0, 2},  {"up", VK_UP, 0, 1},
-        {"click low", 0, 330, 12},   {"click high", 0, 40, 1}, {"down", VK_DOWN, 0, 2},
+        {"down", VK_DOWN, 0},   {"down", VK_DOWN, 0},     {"up", VK_UP, 0},
+        {"click low", 0, 330},  {"click high", 0, 40},    {"down", VK_DOWN, 0},
+        {"click bottom", 0, -3}, {"down at the bottom", VK_DOWN, 0},
     };
     for (const Step& s : steps) {
         const std::string what = s.what;
         CAPTURE(what);
-        if (s.key)
+        int row = app::ListCurSel(list) + 1;
+        if (s.key) {
+            if (s.key == VK_UP) row -= 2;
             app::Key(list, s.key);
-        else
-            app::Click(list, 60, s.y);
-        for (int k = 0; k < 100 && app::ListCurSel(list) != s.row; ++k) app::Pause(20);
-        REQUIRE(app::ListCurSel(list) == s.row);
+        } else {
+            RECT rc;
+            GetClientRect(list, &rc);
+            const int y = s.y < 0 ? rc.bottom + s.y : s.y;
+            row = LOWORD(SendMessageA(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(60, y)));
+            app::Click(list, 60, y);
+        }
+        for (int k = 0; k < 100 && app::ListCurSel(list) != row; ++k) app::Pause(20);
+        REQUIRE(app::ListCurSel(list) == row);
         app::Pause(300);
         const std::vector<DWORD> seen = Pixels(list);
         RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
