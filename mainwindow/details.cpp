@@ -49,27 +49,28 @@ void frmAppWiz::ShowDetails(const std::string& KeyName)
     SelUninstallString = GetSpecialValue("UninstallString");
     SelModifyPath = GetSpecialValue("ModifyPath");
 
+    // The kept icon is drawn as it is, without a copy of its own.
+    EntryValues entry = EntryValues::Read(KeyName);
+    const IconPick pick = PickIcon(entry, SelUninstallString, true);
     HICON icon = nullptr;
-    const LONG_PTR found = FindAndExtractMeIcon(KeyName, SelUninstallString, true);
-    if (found < 10) {
-        if (found >= 0) {
-            icon = static_cast<HICON>(LoadImageA(ui::AppInstance(),
-                                                 MAKEINTRESOURCEA(kIconResourceBase + found),
-                                                 IMAGE_ICON, kPaneIconSize, kPaneIconSize,
-                                                 LR_DEFAULTCOLOR));
-        }
-    } else {
-        icon = reinterpret_cast<HICON>(found);
+    if (!pick.icon) {
+        icon = static_cast<HICON>(LoadImageA(ui::AppInstance(),
+                                             MAKEINTRESOURCEA(kIconResourceBase + pick.category),
+                                             IMAGE_ICON, kPaneIconSize, kPaneIconSize,
+                                             LR_DEFAULTCOLOR));
     }
 
     detPane->Cls();
     HDC hdc = detPane->hDC();
     if (hdc) {
         DrawStretched(hdc, PaneHeaderPicture, detPane->Width());
-        if (icon) DrawIconEx(hdc, 5, 5, icon, 0, 0, 0, nullptr, DI_NORMAL);
+        if (pick.icon)
+            pick.icon->Draw(hdc, 5, 5);
+        else if (icon)
+            DrawIconEx(hdc, 5, 5, icon, 0, 0, 0, nullptr, DI_NORMAL);
     }
     DrawLinks();
-    detPane->Refresh();
+    // Cls has asked for the repaint; it comes with the list's own.
     if (icon) DestroyIcon(icon);
 
     lblDisplayName->SetText(GetALoadOfInfo(KeyName, false));

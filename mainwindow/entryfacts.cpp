@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "mainwindow/folderguard.h"
 #include "mainwindow/inventory.h"
@@ -72,23 +73,63 @@ bool HasStoredSize(const std::string& text)
 
 }  // namespace
 
+EntryValues EntryValues::ReadEntry(const std::string& keyName)
+{
+    EntryValues e;
+    e.key = keyName;
+    const std::vector<std::string> v =
+        Registry::GetStrings(HKEY_LOCAL_MACHINE, EntryKey(keyName),
+                             {"UninstallString", "SystemComponent", "DisplayName", "DisplayIcon",
+                              "InstallLocation", "EstimatedSize"});
+    e.uninstallString = v[0];
+    e.systemComponent = v[1];
+    e.displayName = v[2];
+    e.displayIcon = v[3];
+    e.installLocation = v[4];
+    e.estimatedSize = v[5];
+    return e;
+}
+
+void EntryValues::ReadCache()
+{
+    const std::vector<std::string> v = Registry::GetStrings(
+        HKEY_LOCAL_MACHINE, CacheKey(key),
+        {"InstallLocation", "FakeInstallerPath", "EstimatedSize", "FakeSize"});
+    cachedLocation = v[0];
+    fakeInstallerPath = v[1];
+    cachedSize = v[2];
+    fakeSize = v[3];
+}
+
+EntryValues EntryValues::Read(const std::string& keyName)
+{
+    EntryValues e = ReadEntry(keyName);
+    e.ReadCache();
+    return e;
+}
+
 long Inventory::GetProgramSize(const std::string& KeyName, const std::string& TallerPath) const
 {
-    std::string es = EntryValue(KeyName, "EstimatedSize");
-    const std::string cache = CacheKey(KeyName);
-    const double fs =
-        convert::RoundHalfEven(convert::Val(Registry::GetString(HKEY_LOCAL_MACHINE, cache, "FakeSize")));
+    EntryValues e = EntryValues::Read(KeyName);
+    return ProgramSizeOf(e, TallerPath);
+}
+
+long Inventory::ProgramSizeOf(EntryValues& e, const std::string& TallerPath) const
+{
+    std::string es = e.estimatedSize;
+    const std::string cache = CacheKey(e.key);
+    const double fs = convert::RoundHalfEven(convert::Val(e.fakeSize));
     if (fs != 1) {
-        if (!HasStoredSize(es)) es = Registry::GetString(HKEY_LOCAL_MACHINE, cache, "EstimatedSize");
+        if (!HasStoredSize(es)) es = e.cachedSize;
         if (HasStoredSize(es)) return StoredSizeKB(es);
     }
 
-    const std::string folder = AddBackslash(FindLocation(KeyName, TallerPath));
+    const std::string folder = AddBackslash(FindLocationOf(e, TallerPath));
     if (folder.find(".exe") != std::string::npos || folder.size() < 4) return 0;
 
     // Only the entry's own folder is walked: never a system folder, one that
     // holds another program, or one reached through a link.
-    const std::string own = GuardedFolder(KeyName, folder);
+    const std::string own = GuardedFolder(e.key, folder);
     if (own.empty()) return 0;
 
     FolderInfo info;
@@ -99,13 +140,17 @@ long Inventory::GetProgramSize(const std::string& KeyName, const std::string& Ta
         Registry::SetValue(HKEY_LOCAL_MACHINE, cache, "EstimatedSize", REG_DWORD,
                            static_cast<double>(kb));
         Registry::SetValue(HKEY_LOCAL_MACHINE, cache, "FakeSize", REG_DWORD, 2.0);
+        e.cachedSize = std::to_string(kb);
+        e.fakeSize = "2";
     }
     return kb;
 }
 
-std::string Inventory::GetInstallDate(const std::string& KeyName) const
+namespace {
+
+// A stored install date as the list shows it: year-month-day.
+std::string InstallDateText(std::string d)
 {
-    std::string d = EntryValue(KeyName, "InstallDate");
     SYSTEMTIME st;
     if (!d.empty() && convert::TextToDate(d, &st)) {
         char buf[16];
@@ -118,6 +163,13 @@ std::string Inventory::GetInstallDate(const std::string& KeyName) const
         d.insert(4, "-");
     }
     return d;
+}
+
+}  // namespace
+
+std::string Inventory::GetInstallDate(const std::string& KeyName) const
+{
+    return InstallDateText(EntryValue(KeyName, "InstallDate"));
 }
 
 std::string Inventory::GetPublisher(const std::string& KeyName) const
@@ -134,20 +186,26 @@ std::string Inventory::GetSpecialValue(const std::string& ValueName) const
 
 std::string Inventory::GetALoadOfInfo(const std::string& KeyName, bool Really) const
 {
-    std::string t = EntryValue(KeyName, "DisplayName");
-    if (t.empty()) t = "<<" + KeyName + ">>";
-    if (!Really) return t;
-
-    const std::string displayVersion = EntryValue(KeyName, "DisplayVersion");
-    const std::string minor = EntryValue(KeyName, "VersionMinor");
-    const std::string major = EntryValue(KeyName, "VersionMajor");
-    const std::string publisher = GetPublisher(KeyName);
+    if (!Really) {
+        std::string t = EntryValue(KeyName, "DisplayName");
+        return t.empty() ? "<<" + KeyName + ">>" : t;
+    }
+    // One opening of the entry's key for all the values of the long text.
+    const std::vector<std::string> v =
+        Registry::GetStrings(HKEY_LOCAL_MACHINE, EntryKey(KeyName),
+                             {"DisplayName", "DisplayVersion", "VersionMinor", "VersionMajor",
+                              "Publisher", "InstallDate"});
+    std::string t = v[0].empty() ? "<<" + KeyName + ">>" : v[0];
+    const std::string& displayVersion = v[1];
+    const std::string& minor = v[2];
+    const std::string& major = v[3];
+    const std::string& publisher = v[4];
     const std::string version =
         convert::Val(major) != 0 ? major + "." + minor : displayVersion;
 
     if (!publisher.empty()) t += "\r\n" + Localized(29) + publisher;
     if (!version.empty()) t += "\r\n" + Localized(30) + version;
-    const std::string date = GetInstallDate(KeyName);
+    const std::string date = InstallDateText(v[5]);
     if (!date.empty()) t += Localized(31) + date;
     if (t.find("\r\n") == std::string::npos) t += "\r\n\r\n" + Localized(42);
     return t;

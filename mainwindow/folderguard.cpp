@@ -2,6 +2,7 @@
 // and Cleanup may touch. Every folder is compared in one normalised form.
 #include "mainwindow/folderguard.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -94,6 +95,9 @@ struct FolderFacts {
         std::string folder;  // comparable form
     };
     std::vector<Owned> owned;  // the folders of every uninstall entry
+    // Folders resolved while these facts live: entries share the folders
+    // above their own.
+    std::map<std::string, std::string> resolved;
 };
 
 void AddTo(std::vector<std::string>& list, const std::string& path)
@@ -173,16 +177,16 @@ void AddEntryFolders(FolderFacts& f)
     const std::string windir = ui::Environ("windir");
     const std::string appData = GetSpecialFolder(26);
     const std::string commonAppData = GetSpecialFolder(35);
-    for (long i = 0;; ++i) {
-        const std::string key = Registry::EnumKey(HKEY_LOCAL_MACHINE, keys::Uninstall, i);
-        if (key.empty()) break;
-        const std::string command = StripNulls(Registry::GetString(HKEY_LOCAL_MACHINE, EntryKey(key), "UninstallString"));
+    // One opening of each entry's key and of its cache subkey for all values.
+    for (const std::string& key : Registry::EnumKeys(HKEY_LOCAL_MACHINE, keys::Uninstall)) {
+        const EntryValues e = EntryValues::Read(key);
+        const std::string command = StripNulls(e.uninstallString);
         std::vector<std::string> folders = CommandFolders(command);
-        for (const std::string& place : {EntryKey(key), CacheKey(key)})
-            folders.push_back(convert::Trim(StripNulls(Registry::GetString(HKEY_LOCAL_MACHINE, place, "InstallLocation"))));
+        for (const std::string& place : {e.installLocation, e.cachedLocation})
+            folders.push_back(convert::Trim(StripNulls(place)));
         folders.push_back(inventory.FindLocation(key, command));
         // The Windows Installer keeps a folder per product in these places.
-        folders.push_back(Registry::GetString(HKEY_LOCAL_MACHINE, CacheKey(key), "FakeInstallerPath"));
+        folders.push_back(e.fakeInstallerPath);
         if (!windir.empty()) folders.push_back(windir + "\\Installer\\" + key);
         if (!appData.empty()) folders.push_back(appData + "\\Microsoft\\Installer\\" + key);
         if (!commonAppData.empty()) folders.push_back(commonAppData + "\\Microsoft\\Installer\\" + key);
@@ -205,7 +209,7 @@ int scopes = 0;
 std::unique_ptr<FolderFacts> scopedFacts;
 
 // The facts of the living scope, or fresh ones kept in local.
-const FolderFacts& Facts(std::unique_ptr<FolderFacts>& local)
+FolderFacts& Facts(std::unique_ptr<FolderFacts>& local)
 {
     if (scopes == 0) {
         local = ReadFacts();
@@ -217,13 +221,22 @@ const FolderFacts& Facts(std::unique_ptr<FolderFacts>& local)
 
 // The existing folder under its own long names, element by element from the
 // drive root; "" when an element is missing, no folder, or a link.
-std::string ResolvedFolder(const std::string& comparable)
+std::string ResolvedFolder(const std::string& comparable, std::map<std::string, std::string>& known)
 {
     std::string real = comparable.substr(0, 3);
     if (real[0] >= 'a' && real[0] <= 'z') real[0] = static_cast<char>(real[0] - 'a' + 'A');
     size_t pos = 3;
     while (pos < comparable.size()) {
         const size_t next = comparable.find('\\', pos);
+        const std::string upTo = comparable.substr(0, next + 1);
+        auto seen = known.find(upTo);
+        if (seen != known.end()) {
+            if (seen->second.empty()) return "";
+            real = seen->second;
+            pos = next + 1;
+            continue;
+        }
+        std::string& result = known[upTo];
         const std::string path = real + comparable.substr(pos, next - pos);
         if (path.size() >= MAX_PATH) return "";
         WIN32_FIND_DATAA fd;
@@ -236,6 +249,7 @@ std::string ResolvedFolder(const std::string& comparable)
             return "";
         real += fd.cFileName;
         real += '\\';
+        result = real;
         pos = next + 1;
     }
     return real;
@@ -299,12 +313,12 @@ std::string GuardedFolder(const std::string& keyName, const std::string& folder)
     const std::string given = ComparableFolder(StripNulls(folder));
     // Only folders below a drive root; shares have no Recycle Bin.
     if (given.size() < 4 || given[1] != ':') return "";
-    const std::string real = ResolvedFolder(given);
+    std::unique_ptr<FolderFacts> local;
+    FolderFacts& f = Facts(local);
+    const std::string real = ResolvedFolder(given, f.resolved);
     if (real.empty()) return "";
     const std::string c = convert::ToLower(real);
 
-    std::unique_ptr<FolderFacts> local;
-    const FolderFacts& f = Facts(local);
     for (const std::string& p : f.inside)
         if (IsAtOrAbove(c, p) || IsAtOrAbove(p, c)) return "";
     for (const std::string& p : f.exact)

@@ -5,7 +5,10 @@
 // from it, so these are the window's own operations.
 #include <windows.h>
 
+#include <memory>
 #include <string>
+
+#include "mainwindow/iconcache.h"
 
 namespace keys {
 constexpr const char* Uninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
@@ -18,6 +21,28 @@ enum IconCategory {
     IconMissingFiles = 6,
     IconInstallerPackage = 7,
     IconOSUpdate = 8,
+};
+
+// The values of one entry that the inventory works with, read with one
+// opening of the entry's key and one of its cache subkey. What the
+// inventory writes to the cache meanwhile is written here too.
+struct EntryValues {
+    std::string key;
+    // The entry's own.
+    std::string uninstallString, systemComponent, displayName, displayIcon, installLocation,
+        estimatedSize;
+    // Its cache subkey's.
+    std::string cachedLocation, fakeInstallerPath, cachedSize, fakeSize;
+
+    static EntryValues Read(const std::string& keyName);  // both keys
+    static EntryValues ReadEntry(const std::string& keyName);  // the entry's key only
+    void ReadCache();
+};
+
+// An icon of the entry's own (icon set) or an IconCategory.
+struct IconPick {
+    long category = IconGeneric;
+    std::shared_ptr<const KeptIcon> icon;
 };
 
 class Inventory {
@@ -47,4 +72,14 @@ public:
 
     // The entry shown in the details pane.
     std::string SelKeyName;
+
+protected:
+    // The same operations over values read before; the list build reads
+    // each entry's keys once for all of them.
+    std::string FindLocationOf(EntryValues& e, const std::string& TallerName) const;
+    IconPick PickIcon(EntryValues& e, const std::string& TallerPath, bool Huge) const;
+    long ProgramSizeOf(EntryValues& e, const std::string& TallerPath) const;
+
+private:
+    mutable IconCache icons_;
 };

@@ -1,6 +1,7 @@
 // The program list: built from the uninstall entries that pass the filter
 // of the two list options.
 #include <string>
+#include <vector>
 
 #include "mainwindow/folderguard.h"
 #include "mainwindow/frmAppWiz.h"
@@ -64,36 +65,38 @@ void frmAppWiz::PopulateUninstall()
     const int sizeCol = sGrid->ColumnIndex("size");
     const std::string mb = Localized(9);
 
-    for (long i = 0;; ++i) {
-        const std::string key = Registry::EnumKey(HKEY_LOCAL_MACHINE, keys::Uninstall, i);
+    // One opening of the Uninstall key for all names, one of each entry's
+    // key and one of its cache subkey for all their values.
+    const std::vector<std::string> names = Registry::EnumKeys(HKEY_LOCAL_MACHINE, keys::Uninstall);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& key = names[i];
         if (key.empty()) break;
         BuiltKeyNames.push_back(key);
-        const std::string path = std::string(keys::Uninstall) + "\\" + key;
-        const std::string us = Registry::GetString(HKEY_LOCAL_MACHINE, path, "UninstallString");
-        const double sc =
-            SystemComponentOf(Registry::GetString(HKEY_LOCAL_MACHINE, path, "SystemComponent"));
-        std::string dn = Registry::GetString(HKEY_LOCAL_MACHINE, path, "DisplayName");
+        EntryValues e = EntryValues::ReadEntry(key);
+        const std::string& us = e.uninstallString;
+        const double sc = SystemComponentOf(e.systemComponent);
+        std::string dn = e.displayName;
 
         if (!PassesFilter(us, sc, dn, showSystem)) continue;
         if (hideBogus && IsOSUpdate(key)) continue;
         if (dn.empty()) dn = "<<" + key + ">>";
 
-        const LONG_PTR h = FindAndExtractMeIcon(key, us, false);
+        e.ReadCache();
+        const IconPick pick = PickIcon(e, us, false);
         int icon;
-        if (h > 10) {
-            const int added = Imgl.AddFromHandle(reinterpret_cast<HANDLE>(h), 1);
-            DestroyIcon(reinterpret_cast<HICON>(h));
+        if (pick.icon) {
             // A copy that failed must not borrow the icon of another row.
-            icon = added > 0 ? Imgl.ImageCount() - 1 : IconGeneric;
+            icon = pick.icon->AddTo(Imgl) > 0 ? Imgl.ImageCount() - 1 : IconGeneric;
         } else {
-            if (h == IconMissingFiles && hideBogus) continue;
-            icon = static_cast<int>(h);
+            if (pick.category == IconMissingFiles && hideBogus) continue;
+            icon = static_cast<int>(pick.category);
         }
 
         try {
             const int row = sGrid->AddRow();
-            sGrid->CellDetails(row, nameCol, dn, kNameCellFlags, icon, -1, -1, nullptr, 0, -1, i);
-            const long kb = GetProgramSize(key, us);
+            sGrid->CellDetails(row, nameCol, dn, kNameCellFlags, icon, -1, -1, nullptr, 0, -1,
+                               static_cast<long>(i));
+            const long kb = ProgramSizeOf(e, us);
             if (kb != 0) {
                 sGrid->CellDetails(row, sizeCol, convert::FormatSizeNumber(kb / 1024.0) + mb,
                                    DT_RIGHT, -1, -1, -1, nullptr, 0, -1, kb);

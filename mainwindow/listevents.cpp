@@ -1,5 +1,6 @@
 // The program list's events: header clicks sort, a new selection expands
 // its row and fills the details pane, and three keys are shortcuts.
+#include <algorithm>
 #include <string>
 
 #include "mainwindow/frmAppWiz.h"
@@ -105,6 +106,12 @@ void frmAppWiz::sGrid_SelectionChange(long lRow, long /*lCol*/)
     } catch (const ui::GridError&) {
     }
 
+    int before = 0;
+    try {
+        before = sGrid->RowHeight(row) +
+                 (IsRowOf(*sGrid, PreviouslySelected) ? sGrid->RowHeight(PreviouslySelected) : 0);
+    } catch (const ui::GridError&) {
+    }
     sGrid->SetRedraw(false);
     try {
         sGrid->SetRowHeight(row, kExpandedRowHeight);
@@ -112,11 +119,20 @@ void frmAppWiz::sGrid_SelectionChange(long lRow, long /*lCol*/)
         sGrid->SetCellText(row, nameCol, GetALoadOfInfo(key, true));
     } catch (const ui::GridError&) {
     }
-    if (IsRowOf(*sGrid, PreviouslySelected)) CollapseRow(*this, PreviouslySelected);
-    sGrid->SetRedraw(true);
+    const bool collapse = IsRowOf(*sGrid, PreviouslySelected);
+    const int other = collapse ? static_cast<int>(PreviouslySelected) : row;
+    if (collapse) CollapseRow(*this, other);
+    // When the two rows together kept their height, the rows after both
+    // kept their place; otherwise every row after the first one moved.
+    int after = 0;
+    try {
+        after = sGrid->RowHeight(row) + (collapse ? sGrid->RowHeight(other) : 0);
+    } catch (const ui::GridError&) {
+    }
     // The row grew: all of it must show, whether a key, a click or a sort
-    // brought it here.
+    // brought it here. Scrolled while hidden, it costs no repaint of its own.
     sGrid->MakeRowVisible(row);
+    sGrid->SetRedrawRows(std::min(row, other), after == before ? std::max(row, other) : 0);
 
     ShowDetails(key);
     PreviouslySelected = lRow;

@@ -2,6 +2,7 @@
 // notification exists for them, so the window compares the subkeys with its
 // last count at chosen moments and rebuilds the list when the number moved.
 #include <string>
+#include <vector>
 
 #include "mainwindow/frmAppWiz.h"
 #include "services/registry.h"
@@ -23,13 +24,10 @@ private:
 // Counts the uninstall subkeys; the last name met goes to lastName.
 long CountUninstallKeys(std::string& lastName)
 {
-    long count = 0;
-    for (;; ++count) {
-        const std::string name = Registry::EnumKey(HKEY_LOCAL_MACHINE, keys::Uninstall, count);
-        if (name.empty()) break;
-        lastName = name;
-    }
-    return count;
+    // All names with one opening of the key.
+    const std::vector<std::string> names = Registry::EnumKeys(HKEY_LOCAL_MACHINE, keys::Uninstall);
+    if (!names.empty()) lastName = names.back();
+    return static_cast<long>(names.size());
 }
 
 }  // namespace

@@ -104,10 +104,17 @@ std::string Inventory::RemoveParams(const std::string& Smth) const
 
 std::string Inventory::FindLocation(const std::string& KeyName, const std::string& TallerName) const
 {
-    std::string loc = Registry::GetString(HKEY_LOCAL_MACHINE, CacheKey(KeyName), "InstallLocation");
+    EntryValues e = EntryValues::Read(KeyName);
+    return FindLocationOf(e, TallerName);
+}
+
+std::string Inventory::FindLocationOf(EntryValues& e, const std::string& TallerName) const
+{
+    const std::string& KeyName = e.key;
+    std::string loc = e.cachedLocation;
     if (convert::Val(loc) == 2) return "";
     if (loc.empty()) {
-        loc = Registry::GetString(HKEY_LOCAL_MACHINE, EntryKey(KeyName), "InstallLocation");
+        loc = e.installLocation;
         if (convert::Val(loc) == 2) return "";
     }
 
@@ -120,6 +127,7 @@ std::string Inventory::FindLocation(const std::string& KeyName, const std::strin
         if (candidate.size() < 4 || candidate[1] != ':') {
             Registry::SetValue(HKEY_LOCAL_MACHINE, CacheKey(KeyName), "InstallLocation", REG_SZ,
                                std::string("2"));
+            e.cachedLocation = "2";
             return "";
         }
         if (candidate.back() != '\\') candidate += '\\';

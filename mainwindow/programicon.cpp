@@ -87,54 +87,42 @@ private:
 
 // The first icon of files tried during the scan. A file whose first icon
 // can be taken holds icons, so the scan's "has it icons?" test and the final
-// extraction share one read of each file; the icon kept is the one of the
-// file last found to hold any.
+// pick share one look at each file; the icon kept is the one of the file
+// last found to hold any.
 class IconTrial {
 public:
-    explicit IconTrial(bool huge) : huge_(huge) {}
-    ~IconTrial() { Drop(); }
-    IconTrial(const IconTrial&) = delete;
-    IconTrial& operator=(const IconTrial&) = delete;
+    IconTrial(IconCache& icons, bool huge) : icons_(icons), huge_(huge) {}
 
     // True when the file holds an icon; it is then the kept one.
     bool Try(const std::string& path)
     {
         if (path.size() >= MAX_PATH) return false;
-        HICON h = ExtractFileIcon(path, 0, huge_);
-        if (!h) return false;
-        Drop();
+        auto icon = icons_.Get(path, 0, huge_);
+        if (!icon) return false;
         path_ = path;
-        icon_ = h;
+        icon_ = std::move(icon);
         return true;
     }
     // The first icon of path: the kept one when it is that file's.
-    HICON Take(const std::string& path)
+    std::shared_ptr<const KeptIcon> Take(const std::string& path)
     {
-        if (icon_ && path == path_) {
-            HICON h = icon_;
-            icon_ = nullptr;
-            return h;
-        }
+        if (icon_ && path == path_) return icon_;
         if (path.empty() || path.size() >= MAX_PATH) return nullptr;
-        return ExtractFileIcon(path, 0, huge_);
+        return icons_.Get(path, 0, huge_);
     }
 
 private:
-    void Drop()
-    {
-        if (icon_) DestroyIcon(icon_);
-        icon_ = nullptr;
-    }
+    IconCache& icons_;
     bool huge_;
     std::string path_;
-    HICON icon_ = nullptr;
+    std::shared_ptr<const KeptIcon> icon_;
 };
 
 // The Windows Installer folder of an entry, remembered in the cache.
-std::string InstallerFolder(const std::string& keyName)
+std::string InstallerFolder(EntryValues& e)
 {
-    const std::string cached =
-        Registry::GetString(HKEY_LOCAL_MACHINE, CacheKey(keyName), "FakeInstallerPath");
+    const std::string& keyName = e.key;
+    const std::string cached = e.fakeInstallerPath;
     if (cached.size() > 2) return cached;
     if (cached.size() == 1) return "";  // searched before, found none
 
@@ -152,11 +140,13 @@ std::string InstallerFolder(const std::string& keyName)
         if (Exists(folder)) {
             Registry::SetValue(HKEY_LOCAL_MACHINE, CacheKey(keyName), "FakeInstallerPath", REG_SZ,
                                folder);
+            e.fakeInstallerPath = folder;
             return folder;
         }
     }
     Registry::SetValue(HKEY_LOCAL_MACHINE, CacheKey(keyName), "FakeInstallerPath", REG_SZ,
                        std::string("2"));
+    e.fakeInstallerPath = "2";
     return "";
 }
 
@@ -165,9 +155,20 @@ std::string InstallerFolder(const std::string& keyName)
 LONG_PTR Inventory::FindAndExtractMeIcon(const std::string& KeyName, const std::string& TallerPath,
                                          bool Huge) const
 {
+    EntryValues e = EntryValues::Read(KeyName);
+    const IconPick pick = PickIcon(e, TallerPath, Huge);
+    if (!pick.icon) return pick.category;
+    // Without a handle the caller still gets an image to show.
+    HICON h = pick.icon->MakeIcon();
+    return h ? reinterpret_cast<LONG_PTR>(h) : static_cast<LONG_PTR>(IconGeneric);
+}
+
+IconPick Inventory::PickIcon(EntryValues& e, const std::string& TallerPath, bool Huge) const
+{
+    const std::string& KeyName = e.key;
+    IconPick pick;
     // The icon the entry names itself.
-    std::string iconFile =
-        StripNulls(Registry::GetString(HKEY_LOCAL_MACHINE, EntryKey(KeyName), "DisplayIcon"));
+    std::string iconFile = StripNulls(e.displayIcon);
     if (!iconFile.empty()) {
         if (iconFile[0] == '"') iconFile = convert::Replace(iconFile, "\"", "");
         long index = 0;
@@ -177,8 +178,8 @@ LONG_PTR Inventory::FindAndExtractMeIcon(const std::string& KeyName, const std::
             iconFile.erase(comma);
         }
         if (iconFile.size() < MAX_PATH) {
-            if (HICON h = ExtractFileIcon(iconFile, index, Huge))
-                return reinterpret_cast<LONG_PTR>(h);
+            pick.icon = icons_.Get(iconFile, index, Huge);
+            if (pick.icon) return pick;
         }
     }
 
@@ -186,8 +187,8 @@ LONG_PTR Inventory::FindAndExtractMeIcon(const std::string& KeyName, const std::
     std::string folder;
     bool fromCommand = false;
     if (convert::ToLower(command).compare(0, 11, "msiexec.exe") == 0)
-        folder = InstallerFolder(KeyName);
-    if (folder.empty()) folder = FindLocation(KeyName, command);
+        folder = InstallerFolder(e);
+    if (folder.empty()) folder = FindLocationOf(e, command);
     if (folder.empty() || KeyName.compare(0, 2, "98") == 0) {
         folder = RemoveParams(command);
         fromCommand = true;
@@ -197,7 +198,7 @@ LONG_PTR Inventory::FindAndExtractMeIcon(const std::string& KeyName, const std::
     // below answers most calls without this extra search.
     const bool mayBeGone = !fromCommand && !Contains(folder, ".exe");
 
-    IconTrial trial(Huge);
+    IconTrial trial(icons_, Huge);
     std::string dir = folder;
     if (dir.empty() || dir.back() != '\\') dir += '\\';
     std::string found;
@@ -233,10 +234,18 @@ LONG_PTR Inventory::FindAndExtractMeIcon(const std::string& KeyName, const std::
             }
         }
     }
-    if (found.empty() && mayBeGone && !Exists(folder)) return IconMissingFiles;
+    if (found.empty() && mayBeGone && !Exists(folder)) {
+        pick.category = IconMissingFiles;
+        return pick;
+    }
 
-    if (HICON h = trial.Take(iconFile)) return reinterpret_cast<LONG_PTR>(h);
-    if (IsOSUpdate(KeyName)) return IconOSUpdate;
-    if (Contains(folder, "msiexec")) return IconInstallerPackage;
-    return IconGeneric;
+    pick.icon = trial.Take(iconFile);
+    if (pick.icon) return pick;
+    if (IsOSUpdate(KeyName))
+        pick.category = IconOSUpdate;
+    else if (Contains(folder, "msiexec"))
+        pick.category = IconInstallerPackage;
+    else
+        pick.category = IconGeneric;
+    return pick;
 }

@@ -623,23 +623,63 @@ void Grid::SetRedraw(bool on)
 {
     redraw_ = on;
     if (!list_) return;
-    // Wine's list box moves its top row when redraw comes back on, counting
-    // its page in the font's item height instead of the rows' own heights.
-    const int top = on ? static_cast<int>(SendMessageA(list_, LB_GETTOPINDEX, 0, 0)) : 0;
-    // Wine's list box keeps itself visible while its redraw is off and still
-    // invalidates itself on LB_RESETCONTENT; the default handling hides it
-    // from painting as Windows does.
-    if (on) DefWindowProcA(list_, WM_SETREDRAW, TRUE, 0);
-    SendMessageA(list_, WM_SETREDRAW, on, 0);
-    if (!on) DefWindowProcA(list_, WM_SETREDRAW, FALSE, 0);
+    if (!on) {
+        SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
+        DefWindowProcA(list_, WM_SETREDRAW, FALSE, 0);
+        return;
+    }
+    ResumeRedraw();
     // The header keeps painting: the rows change, never the columns, and a
     // header without redraw leaves its place unpainted.
-    if (on) {
-        const int wanted = std::min(top, MaxTopRow() - 1);
-        if (Rows() > 0 && SendMessageA(list_, LB_GETTOPINDEX, 0, 0) != wanted)
-            SendMessageA(list_, LB_SETTOPINDEX, wanted, 0);
-        InvalidateRect(header_, nullptr, TRUE);
-        InvalidateRect(list_, nullptr, TRUE);
+    InvalidateRect(header_, nullptr, TRUE);
+    RedrawWindow(list_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+}
+
+// Wine's list box keeps itself visible while its redraw is off and still
+// invalidates itself on LB_RESETCONTENT; the default handling hides it from
+// painting as Windows does. Switched on, the list box sets its scroll bar
+// (drawing it there at once costs as much as a whole repaint) and its top
+// row is put back while it is still hidden; the frame is painted with the
+// rest. True when the top row is where it was.
+bool Grid::ResumeRedraw()
+{
+    // Wine's list box moves its top row when redraw comes back on, counting
+    // its page in the font's item height instead of the rows' own heights.
+    const int top = static_cast<int>(SendMessageA(list_, LB_GETTOPINDEX, 0, 0));
+    SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
+    const int wanted = std::min(top, MaxTopRow() - 1);
+    if (Rows() > 0 && SendMessageA(list_, LB_GETTOPINDEX, 0, 0) != wanted)
+        SendMessageA(list_, LB_SETTOPINDEX, wanted, 0);
+    DefWindowProcA(list_, WM_SETREDRAW, TRUE, 0);
+    const int now = static_cast<int>(SendMessageA(list_, LB_GETTOPINDEX, 0, 0));
+    const bool same = now == top && top == paintedTop_;
+    paintedTop_ = now;
+    return same;
+}
+
+void Grid::SetRedrawRows(int firstRow, int lastRow)
+{
+    redraw_ = true;
+    if (!list_) return;
+    RECT client, first, last;
+    GetClientRect(list_, &client);
+    // Scrolled since the last paint, every row has moved.
+    if (!ResumeRedraw() ||
+        SendMessageA(list_, LB_GETITEMRECT, firstRow - 1, reinterpret_cast<LPARAM>(&first)) == LB_ERR) {
+        RedrawWindow(list_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+        return;
+    }
+    RECT rc = client;
+    if (first.top > rc.top) rc.top = first.top;
+    if (lastRow >= 1 &&
+        SendMessageA(list_, LB_GETITEMRECT, lastRow - 1, reinterpret_cast<LPARAM>(&last)) != LB_ERR &&
+        last.bottom < rc.bottom)
+        rc.bottom = last.bottom;
+    if (rc.bottom > rc.top) InvalidateRect(list_, &rc, TRUE);
+    // The scroll bar alone: an empty region keeps the rows out.
+    if (HRGN none = CreateRectRgn(0, 0, 0, 0)) {
+        RedrawWindow(list_, nullptr, none, RDW_INVALIDATE | RDW_FRAME);
+        DeleteObject(none);
     }
 }
 

@@ -116,6 +116,11 @@ public:
     // Off: no painting at all until it is on again (then one repaint).
     bool Redraw() const { return redraw_; }
     void SetRedraw(bool on);
+    // Switches redraw on again as SetRedraw(true) does, but repaints only
+    // rows firstRow to lastRow (to the list's end when lastRow is 0) and the
+    // scroll bar: for changes that moved no other row. The whole list when
+    // it has scrolled since it was last painted through these two.
+    void SetRedrawRows(int firstRow, int lastRow);
 
     // Selected row, 0 for none. Setting it raises no event.
     int SelectedRow() const;
@@ -157,6 +162,8 @@ private:
     std::string NameText(int index) const;
     int ListHeight() const;  // the list box's client height
     int MaxTopRow() const;   // the lowest top row that leaves no gap below the last
+    bool ResumeRedraw();     // the list box's redraw on again; false when the top row moved since the last time
+    int paintedTop_ = -1;    // the top row when redraw last came back on
 
     struct Row {
         std::vector<GridCell> cells;

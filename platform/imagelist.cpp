@@ -41,6 +41,15 @@ int ImageList::AddFromHandle(HANDLE image, int type)
     return index < 0 ? 0 : index + 1;
 }
 
+int ImageList::AddPixels(const IconPixels& icon)
+{
+    if (icon.Width() != cx_ || icon.Height() != cy_) return 0;
+    if (!himl_) Create(cx_, cy_);
+    if (!himl_ || !icon.Fill(scratch_)) return 0;
+    const int index = ImageList_Add(himl_, scratch_.colour, scratch_.mask);
+    return index < 0 ? 0 : index + 1;
+}
+
 bool ImageList::RemoveImage(int key)
 {
     if (!himl_ || key < 1 || key > ImageCount()) return false;

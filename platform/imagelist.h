@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "platform/iconpixels.h"
+
 namespace ui {
 
 class ImageList {
@@ -20,6 +22,9 @@ public:
     // may destroy it at once. Returns the new image's key (its position
     // counted from 1), 0 on failure.
     int AddFromHandle(HANDLE image, int type = 1);
+    // Adds a copy of an icon held as pixels, of the list's size; the new
+    // image's key, 0 on failure (or for another size).
+    int AddPixels(const IconPixels& icon);
     // Removes the image with key k (1-based); later images move down one key.
     // A key outside 1..ImageCount does nothing and returns false.
     bool RemoveImage(int key);
@@ -36,6 +41,7 @@ public:
 
 private:
     HIMAGELIST himl_ = nullptr;
+    PixelScratch scratch_;  // every AddPixels reuses it
     int cx_ = 16;
     int cy_ = 16;
 };

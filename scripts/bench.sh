@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times the program list build: builds, makes a throwaway Wine prefix in a
 # temporary folder, runs the benchmark in it and ends that prefix again.
-#   bash scripts/bench.sh [N ...] [--repeats R]    (default N: 100 1000 5000)
+#   bash scripts/bench.sh [N ...] [--rounds R]    (default N: 100 1000 5000, R: 3)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SORVANTA_BUILD:-$root/build}

@@ -93,6 +93,30 @@ bool DeleteTree(HKEY parent, const char* name, int depth)
     return index == 0 && RegDeleteKeyA(parent, name) == ERROR_SUCCESS;
 }
 
+// One value of an open key as text, by the rules of GetString.
+std::string QueryText(HKEY h, const char* valueName)
+{
+    std::string result;
+    char buf[kBufferSize];
+    DWORD type = 0, size = kBufferSize;
+    if (RegQueryValueExA(h, valueName, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size) ==
+        ERROR_SUCCESS) {
+        if (type == REG_DWORD) {
+            // The number is in the buffer already; asking again would cost
+            // another trip to the registry.
+            // Data longer than a number do not fit the number's own query.
+            DWORD number = 0;
+            if (size <= sizeof number) {
+                CopyMemory(&number, buf, size);
+                result = std::to_string(static_cast<long>(static_cast<LONG>(number)));
+            }
+        } else if (size > 1 && size <= kBufferSize) {
+            result.assign(buf, size - 1);
+        }
+    }
+    return result;
+}
+
 }  // namespace
 
 std::string GetString(HKEY root, const std::string& keyPath, const std::string& valueName)
@@ -100,20 +124,20 @@ std::string GetString(HKEY root, const std::string& keyPath, const std::string& 
     HKEY h = nullptr;
     if (RegOpenKeyA(root, keyPath.c_str(), &h) != ERROR_SUCCESS)
         return "";
-    std::string result;
-    char buf[kBufferSize];
-    DWORD type = 0, size = kBufferSize;
-    if (RegQueryValueExA(h, valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf),
-                         &size) == ERROR_SUCCESS) {
-        if (type == REG_DWORD) {
-            DWORD number = 0, numberSize = sizeof number;
-            if (RegQueryValueExA(h, valueName.c_str(), nullptr, &type,
-                                 reinterpret_cast<BYTE*>(&number), &numberSize) == ERROR_SUCCESS)
-                result = std::to_string(static_cast<long>(static_cast<LONG>(number)));
-        } else if (size > 1 && size <= kBufferSize) {
-            result.assign(buf, size - 1);
-        }
-    }
+    std::string result = QueryText(h, valueName.c_str());
+    RegCloseKey(h);
+    return result;
+}
+
+std::vector<std::string> GetStrings(HKEY root, const std::string& keyPath,
+                                    std::initializer_list<const char*> valueNames)
+{
+    std::vector<std::string> result(valueNames.size());
+    HKEY h = nullptr;
+    if (RegOpenKeyA(root, keyPath.c_str(), &h) != ERROR_SUCCESS)
+        return result;
+    size_t k = 0;
+    for (const char* name : valueNames) result[k++] = QueryText(h, name);
     RegCloseKey(h);
     return result;
 }
@@ -168,6 +192,21 @@ std::string EnumKey(HKEY root, const std::string& keyPath, long index)
     }
     RegCloseKey(h);
     return result;
+}
+
+std::vector<std::string> EnumKeys(HKEY root, const std::string& keyPath)
+{
+    std::vector<std::string> names;
+    HKEY h = nullptr;
+    if (RegOpenKeyA(root, keyPath.c_str(), &h) != ERROR_SUCCESS)
+        return names;
+    char buf[kBufferSize];
+    for (DWORD i = 0; RegEnumKeyA(h, i, buf, kBufferSize) == ERROR_SUCCESS; ++i) {
+        buf[kBufferSize - 1] = '\0';
+        names.emplace_back(buf);
+    }
+    RegCloseKey(h);
+    return names;
 }
 
 void DeleteKey(HKEY root, const std::string& keyPath)

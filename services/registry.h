@@ -4,13 +4,19 @@
 // back only as an empty text or an unchanged registry.
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace Registry {
 
 // The value as text: REG_DWORD as signed decimal, any other type as its
 // first n - 1 bytes. "" when the key or value is missing or unreadable.
 std::string GetString(HKEY root, const std::string& keyPath, const std::string& valueName);
+// Several values of one key, opened once: element k is what GetString gives
+// for the k-th name.
+std::vector<std::string> GetStrings(HKEY root, const std::string& keyPath,
+                                    std::initializer_list<const char*> valueNames);
 
 // Writes a string (any type but 4) or a REG_DWORD (type 4), creating the
 // key first, and flushes it. Text data given for type 4 is read as a number
@@ -24,6 +30,9 @@ void SetValue(HKEY root, const std::string& keyPath, const std::string& valueNam
 // The name of the subkey at index (from 0); "" past the last one or when
 // the key is missing.
 std::string EnumKey(HKEY root, const std::string& keyPath, long index);
+// Every subkey name in the order of the positions EnumKey takes, the key
+// opened once; empty when the key is missing.
+std::vector<std::string> EnumKeys(HKEY root, const std::string& keyPath);
 
 // Deletes the key with all its subkeys (subkeys first, depth first).
 // Registry links are never followed: a link, and every key above it, stays.

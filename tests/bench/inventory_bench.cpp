@@ -1,16 +1,18 @@
-// Times the program list build over generated uninstall entries: a cold
-// build (empty cache), a warm build (cache filled by the cold one) and the
-// floor (the same registry reads and one icon extraction per entry, bare).
-// Counts the directory searches of each build, so that a warm build is seen
-// to walk no cached folder again. Run by scripts/bench.sh.
+// Times the program list over N generated uninstall entries, in one run and
+// one prefix, rounds interleaved, medians printed:
+// - whole programs: the bare floor (list_floor.exe), the peer (Wine's own
+//   "uninstaller --list"), sorvanta.exe from its start to the filled list
+//   with an empty cache (cold) and a filled one (warm), and its F5 rebuild;
+// - inside one process: the per-entry cost of each step of a build, and
+//   the cost of one search keystroke and one selection change.
+// Run by scripts/bench.sh; not a test.
 #include <windows.h>
-#include <shellapi.h>
-#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,67 +21,11 @@
 #include "platform/imagelist.h"
 #include "platform/runtime.h"
 #include "services/registry.h"
+#include "support/appdriver.h"
 #include "support/fixtures.h"
 #include "support/inventory_fixtures.h"
 
 namespace {
-
-// Directory searches made through this program's import of FindFirstFileA,
-// by kind of pattern.
-struct SearchCounts {
-    long scans = 0;  // "*.exe", "*.ico": the icon scan
-    long walks = 0;  // "*.*", "*": a folder walk
-    long other = 0;  // single names: existence tests
-};
-SearchCounts g_counts;
-
-using FindFirstFn = HANDLE(WINAPI*)(LPCSTR, LPWIN32_FIND_DATAA);
-FindFirstFn g_realFindFirst = nullptr;
-
-bool EndsWith(const char* text, const char* tail)
-{
-    const size_t n = std::strlen(text), m = std::strlen(tail);
-    return n >= m && _stricmp(text + n - m, tail) == 0;
-}
-
-HANDLE WINAPI CountingFindFirst(LPCSTR pattern, LPWIN32_FIND_DATAA data)
-{
-    if (EndsWith(pattern, "*.exe") || EndsWith(pattern, "*.ico"))
-        ++g_counts.scans;
-    else if (EndsWith(pattern, "\\*.*") || EndsWith(pattern, "\\*"))
-        ++g_counts.walks;
-    else
-        ++g_counts.other;
-    return g_realFindFirst(pattern, data);
-}
-
-// Points this exe's import of kernel32!FindFirstFileA at the counter.
-bool HookFindFirst()
-{
-    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
-    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
-    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (!dir.VirtualAddress) return false;
-    for (auto* imp = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); imp->Name;
-         ++imp) {
-        if (_stricmp(reinterpret_cast<char*>(base + imp->Name), "kernel32.dll") != 0) continue;
-        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->OriginalFirstThunk);
-        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-            auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            if (std::strcmp(reinterpret_cast<char*>(byName->Name), "FindFirstFileA") != 0) continue;
-            DWORD old = 0;
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
-            g_realFindFirst = reinterpret_cast<FindFirstFn>(slots->u1.Function);
-            slots->u1.Function = reinterpret_cast<ULONG_PTR>(&CountingFindFirst);
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
-            return true;
-        }
-    }
-    return false;
-}
 
 double Now()
 {
@@ -95,143 +41,210 @@ double Now()
 
 double Median(std::vector<double> v)
 {
+    if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
-// The least any list build must do: enumerate, read the three values the
-// filter needs, and take one small icon per entry. With a list, the icon is
-// also copied into an image list as the program list does.
-void Floor(const std::vector<std::string>& iconFiles, bool withList)
+double Max(const std::vector<double>& v)
 {
-    ui::ImageList list;
-    if (withList) list.Create(16, 16);
-    for (long i = 0;; ++i) {
-        const std::string key = Registry::EnumKey(HKEY_LOCAL_MACHINE, keys::Uninstall, i);
-        if (key.empty()) break;
-        const std::string path = std::string(keys::Uninstall) + "\\" + key;
-        Registry::GetString(HKEY_LOCAL_MACHINE, path, "UninstallString");
-        Registry::GetString(HKEY_LOCAL_MACHINE, path, "SystemComponent");
-        Registry::GetString(HKEY_LOCAL_MACHINE, path, "DisplayName");
-        // Keys enumerate sorted; so do the seeded names.
-        if (static_cast<size_t>(i) < iconFiles.size()) {
-            HICON small = nullptr;
-            ExtractIconExA(iconFiles[i].c_str(), 0, nullptr, &small, 1);
-            if (small && withList) list.AddFromHandle(small, 1);
-            if (small) DestroyIcon(small);
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+// Seconds from the start of a command line to the end of its process; -1
+// when it cannot be started. Its output goes nowhere; exitCode gets its
+// exit code.
+double TimeProcess(const std::string& commandLine, DWORD* exitCode = nullptr)
+{
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                             OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = si.hStdError = nul;
+    si.hStdInput = nullptr;
+    PROCESS_INFORMATION pi = {};
+    std::string cmd = commandLine;
+    const double t = Now();
+    if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                        nullptr, &si, &pi)) {
+        CloseHandle(nul);
+        return -1;
+    }
+    WaitForSingleObject(pi.hProcess, 600000);
+    const double elapsed = Now() - t;
+    if (exitCode) GetExitCodeProcess(pi.hProcess, exitCode);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    CloseHandle(nul);
+    return elapsed;
+}
+
+// The details pane's name field: the read-only multi-line edit.
+HWND NameField(HWND main)
+{
+    for (int k = 0;; ++k) {
+        HWND e = app::FindChild(main, "Edit", k);
+        if (!e) return nullptr;
+        const LONG style = GetWindowLongA(e, GWL_STYLE);
+        if ((style & ES_MULTILINE) && (style & ES_READONLY)) return e;
+    }
+}
+
+// The list is filled: every row there, the window enabled, the name field
+// past "Wait..." and past the mark the caller may have put in it.
+bool WaitFilled(const app::Running& r, HWND list, int rows, const std::string& mark)
+{
+    const double start = Now();
+    while (Now() - start < 600) {
+        if (WaitForSingleObject(r.process, 0) != WAIT_TIMEOUT) return false;
+        HWND field = NameField(r.main);
+        if (list && field && app::ListCount(list) == rows && IsWindowEnabled(r.main)) {
+            const std::string t = app::Text(field);
+            if (!t.empty() && t != "Wait..." && t != mark) return true;
         }
+        Sleep(1);
     }
+    return false;
 }
 
-// The least a warm build under these rules must do per entry, bare: every
-// registry read the rules make (the filter's three, DisplayIcon, the two
-// InstallLocation values, the entry's and the cache's sizes and FakeSize),
-// the first file search in the program folder and one small icon. No list,
-// no image list, no cache writes.
-void PartsFloor(const std::vector<std::string>& iconFiles)
-{
-    for (long i = 0;; ++i) {
-        const std::string key = Registry::EnumKey(HKEY_LOCAL_MACHINE, keys::Uninstall, i);
-        if (key.empty()) break;
-        const std::string path = std::string(keys::Uninstall) + "\\" + key;
-        const std::string cache = std::string(keys::Cache) + "\\" + key;
-        for (const char* v : {"UninstallString", "SystemComponent", "DisplayName", "DisplayIcon"})
-            Registry::GetString(HKEY_LOCAL_MACHINE, path, v);
-        Registry::GetString(HKEY_LOCAL_MACHINE, cache, "InstallLocation");
-        Registry::GetString(HKEY_LOCAL_MACHINE, path, "InstallLocation");
-        if (static_cast<size_t>(i) < iconFiles.size()) {
-            const std::string& file = iconFiles[i];
-            const std::string folder = file.substr(0, file.find_last_of('\\') + 1);
-            WIN32_FIND_DATAA fd;
-            HANDLE h = FindFirstFileA((folder + "*.exe").c_str(), &fd);
-            if (h != INVALID_HANDLE_VALUE) FindClose(h);
-            HICON small = nullptr;
-            ExtractIconExA(file.c_str(), 0, nullptr, &small, 1);
-            if (small) DestroyIcon(small);
-        }
-        Registry::GetString(HKEY_LOCAL_MACHINE, path, "EstimatedSize");
-        Registry::GetString(HKEY_LOCAL_MACHINE, cache, "FakeSize");
-        Registry::GetString(HKEY_LOCAL_MACHINE, cache, "EstimatedSize");
-    }
-}
-
-// The inventory's own share of a warm build: its calls for every entry.
-void InventoryCalls(const Inventory& inv)
-{
-    for (long i = 0;; ++i) {
-        const std::string key = Registry::EnumKey(HKEY_LOCAL_MACHINE, keys::Uninstall, i);
-        if (key.empty()) break;
-        const std::string path = std::string(keys::Uninstall) + "\\" + key;
-        const std::string us = Registry::GetString(HKEY_LOCAL_MACHINE, path, "UninstallString");
-        const LONG_PTR h = inv.FindAndExtractMeIcon(key, us, false);
-        if (h > 10) DestroyIcon(reinterpret_cast<HICON>(h));
-        inv.GetProgramSize(key, us);
-    }
-}
-
-struct Figures {
-    double seed = 0, floor = 0, floorList = 0, partsFloor = 0, cold = 0, warm = 0, inventory = 0;
-    SearchCounts coldCounts, warmCounts;
-    int rows = 0, sized = 0;
+struct ProgramRun {
+    double first = -1;  // start to filled list
+    double rebuild = -1;  // F5 to filled list
 };
 
-Figures Measure(frmAppWiz& w, int n, int repeats)
+// sorvanta.exe from its start to the filled list, then F5, then closed.
+ProgramRun TimeSorvanta(int rows)
 {
-    Figures f;
-    invfx::Reset();
-    std::vector<std::string> keys, icons;
-    double t = Now();
-    invfx::SeedGenerated(n, &keys, &icons);
-    f.seed = Now() - t;
-    // The floor reads the icons in key order, as the build does.
-    std::vector<std::pair<std::string, std::string>> byKey;
-    for (size_t i = 0; i < keys.size(); ++i) byKey.push_back({keys[i], icons[i]});
-    std::sort(byKey.begin(), byKey.end(), [](const auto& a, const auto& b) {
-        return _stricmp(a.first.c_str(), b.first.c_str()) < 0;
-    });
-    icons.clear();
-    for (const auto& k : byKey) icons.push_back(k.second);
-
-    std::vector<double> floors, floorLists, partsFloors, colds, warms, inventories;
-    for (int r = 0; r < repeats; ++r) {
-        t = Now();
-        Floor(icons, false);
-        floors.push_back(Now() - t);
-        t = Now();
-        Floor(icons, true);
-        floorLists.push_back(Now() - t);
-        t = Now();
-        PartsFloor(icons);
-        partsFloors.push_back(Now() - t);
-
-        fx::ClearCache();
-        g_counts = SearchCounts();
-        t = Now();
-        w.PopulateUninstall();
-        colds.push_back(Now() - t);
-        f.coldCounts = g_counts;
-
-        g_counts = SearchCounts();
-        t = Now();
-        w.PopulateUninstall();
-        warms.push_back(Now() - t);
-        f.warmCounts = g_counts;
-
-        t = Now();
-        InventoryCalls(w);
-        inventories.push_back(Now() - t);
+    ProgramRun out;
+    app::Running r;
+    const double t = Now();
+    if (!app::Start(r, "", 60000)) return out;
+    HWND list = app::ProgramList(r);
+    if (!WaitFilled(r, list, rows, "")) {
+        app::Kill(r);
+        return out;
     }
-    f.inventory = Median(inventories);
-    f.floor = Median(floors);
-    f.floorList = Median(floorLists);
-    f.partsFloor = Median(partsFloors);
-    f.cold = Median(colds);
-    f.warm = Median(warms);
-    f.rows = w.sGrid->Rows();
-    const int sizeCol = w.sGrid->ColumnIndex("size");
-    for (int row = 1; row <= f.rows; ++row)
-        if (w.sGrid->CellItemData(row, sizeCol) != 0) ++f.sized;
-    return f;
+    out.first = Now() - t;
+    // The rebuild replaces the field's text; the mark tells the new one
+    // from the old.
+    const char* mark = "(before F5)";
+    SendMessageA(NameField(r.main), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(mark));
+    const double f5 = Now();
+    app::Key(list, VK_F5);
+    if (WaitFilled(r, list, rows, mark)) out.rebuild = Now() - f5;
+    if (!app::Close(r, 30000)) app::Kill(r);
+    app::Kill(r);
+    return out;
+}
+
+// The window with the inventory's steps at hand.
+struct BenchWindow : frmAppWiz {
+    using frmAppWiz::PickIcon;
+    using frmAppWiz::ProgramSizeOf;
+};
+struct Probe : Inventory {
+    using Inventory::PickIcon;
+};
+
+// Seconds per entry of each step of a build, over all entries.
+struct Steps {
+    double names = 0, entry = 0, cache = 0, iconFirst = 0, iconKept = 0, copy = 0, scan = 0,
+           size = 0, build = 0;
+};
+
+Steps TimeSteps(BenchWindow& w, const std::vector<std::string>& iconFiles)
+{
+    Steps s;
+    double t = Now();
+    const std::vector<std::string> names = Registry::EnumKeys(HKEY_LOCAL_MACHINE, keys::Uninstall);
+    s.names = Now() - t;
+    const double n = static_cast<double>(std::max<size_t>(names.size(), 1));
+    s.names /= n;
+
+    std::vector<EntryValues> values;
+    t = Now();
+    for (const std::string& k : names) values.push_back(EntryValues::ReadEntry(k));
+    s.entry = (Now() - t) / n;
+    t = Now();
+    for (EntryValues& e : values) e.ReadCache();
+    s.cache = (Now() - t) / n;
+
+    Probe fresh;
+    std::vector<IconPick> picks;
+    t = Now();
+    for (EntryValues& e : values) picks.push_back(fresh.PickIcon(e, e.uninstallString, false));
+    s.iconFirst = (Now() - t) / n;
+    t = Now();
+    for (EntryValues& e : values) fresh.PickIcon(e, e.uninstallString, false);
+    s.iconKept = (Now() - t) / n;
+
+    ui::ImageList scratch;
+    scratch.Create(16, 16);
+    t = Now();
+    for (const IconPick& p : picks)
+        if (p.icon) p.icon->AddTo(scratch);
+    s.copy = (Now() - t) / n;
+
+    t = Now();
+    for (const std::string& file : iconFiles) {
+        const std::string folder = file.substr(0, file.find_last_of('\\') + 1);
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((folder + "*.exe").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE) continue;
+        for (int k = 0; k < 5 && FindNextFileA(h, &fd); ++k) {
+        }
+        FindClose(h);
+    }
+    s.scan = (Now() - t) / n;
+
+    t = Now();
+    for (EntryValues& e : values) w.ProgramSizeOf(e, e.uninstallString);
+    s.size = (Now() - t) / n;
+
+    t = Now();
+    w.PopulateUninstall();
+    s.build = (Now() - t) / n;
+    return s;
+}
+
+// One handler call with the repaint it causes, in seconds.
+double TimeWithPaint(frmAppWiz& w, const std::function<void()>& act)
+{
+    const double t = Now();
+    act();
+    UpdateWindow(w.Hwnd());
+    RedrawWindow(w.Hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return Now() - t;
+}
+
+struct Interaction {
+    std::vector<double> keys, selections;
+};
+
+Interaction TimeInteraction(frmAppWiz& w)
+{
+    Interaction out;
+    // A letter that every name holds, a few digits that some hold, and
+    // none; then the box emptied, which brings every row back.
+    for (const char* typed : {"b", "be", "program 00", "program 0004", "zz", ""})
+        out.keys.push_back(TimeWithPaint(w, [&] { w.txtSearch->SetText(typed); }));
+    for (int row = 2; row <= 12 && row <= w.sGrid->Rows(); ++row) {
+        out.selections.push_back(TimeWithPaint(w, [&] {
+            w.sGrid->SetSelectedRow(row);
+            w.sGrid_SelectionChange(row, 1);
+        }));
+    }
+    return out;
+}
+
+void WriteLines(const std::string& path, const std::vector<std::string>& lines)
+{
+    if (FILE* f = std::fopen(path.c_str(), "w")) {
+        for (const std::string& l : lines) std::fprintf(f, "%s\n", l.c_str());
+        std::fclose(f);
+    }
 }
 
 }  // namespace
@@ -239,49 +252,103 @@ Figures Measure(frmAppWiz& w, int n, int repeats)
 int main(int argc, char** argv)
 {
     std::vector<int> sizes;
-    int repeats = 3;
+    int rounds = 3;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--repeats") && i + 1 < argc)
-            repeats = std::max(1, std::atoi(argv[++i]));
+        if ((!std::strcmp(argv[i], "--rounds") || !std::strcmp(argv[i], "--repeats")) && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
         else
             sizes.push_back(std::atoi(argv[i]));
     }
     if (sizes.empty()) sizes = {100, 1000, 5000};
-    if (!HookFindFirst()) std::printf("note: directory searches are not counted\n");
 
-    // The main window as the program starts it, over an empty list.
-    invfx::Reset();
-    auto w = std::make_unique<frmAppWiz>();
-    w->QuitOnClose = false;
-    if (!w->Create()) {
-        std::printf("the main window could not be created\n");
-        return 1;
-    }
-    w->Form_Init();
+    char temp[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, temp);
+    const std::string listFile = std::string(temp) + "sorvanta-bench-icons.txt";
+    const std::string floorCmd = "\"" + fx::BinDir() + "list_floor.exe\" \"" + listFile + "\"";
+    char sys[MAX_PATH] = "";
+    GetSystemDirectoryA(sys, MAX_PATH);
+    const std::string peerCmd = std::string(sys) + "\\uninstaller.exe --list";
 
-    // floor: the filter's reads and one icon; parts: every read, search and
-    // icon the rules ask of a warm build; fl+il: floor plus the image list.
-    std::printf("%6s %7s %9s %9s %9s %9s %9s %9s %7s %7s %7s %9s %9s %6s %6s\n", "N", "seed s",
-                "floor ms", "parts ms", "fl+il ms", "cold ms", "warm ms", "inv ms", "warm/fl",
-                "w/parts", "w/fl+il", "cold/N us", "warm/N us", "walk c", "walk w");
+    std::printf("whole programs, ms (median of %d interleaved rounds):\n", rounds);
+    std::printf("%6s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "N", "floor", "peer", "cold",
+                "warm", "F5", "cold/fl", "warm/fl", "F5/fl", "peer/fl");
     bool ok = true;
+    std::vector<std::string> breakdown;
     for (int n : sizes) {
-        const Figures f = Measure(*w, n, repeats);
-        const double ratio = f.warm / f.floor;
-        const double perEntry = f.warm / n * 1e6;
-        std::printf("%6d %7.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %7.2f %7.2f %7.2f %9.1f %9.1f %6ld %6ld\n",
-                    n, f.seed, f.floor * 1e3, f.partsFloor * 1e3, f.floorList * 1e3, f.cold * 1e3,
-                    f.warm * 1e3, f.inventory * 1e3, ratio, f.warm / f.partsFloor,
-                    f.warm / f.floorList, f.cold / n * 1e6, perEntry,
-                    f.coldCounts.walks, f.warmCounts.walks);
-        std::printf("       rows %d, with size %d; searches cold: %ld scans %ld tests, warm: %ld scans %ld tests\n",
-                    f.rows, f.sized, f.coldCounts.scans, f.coldCounts.other, f.warmCounts.scans,
-                    f.warmCounts.other);
-        if (f.rows != n || f.sized != n || f.warmCounts.walks != 0) ok = false;
+        invfx::Reset();
+        std::vector<std::string> keyNames, icons;
+        invfx::SeedGenerated(n, &keyNames, &icons);
+        // The floor takes the icons in subkey order, which is the names' order.
+        std::vector<std::pair<std::string, std::string>> byKey;
+        for (size_t i = 0; i < keyNames.size(); ++i) byKey.push_back({keyNames[i], icons[i]});
+        std::sort(byKey.begin(), byKey.end(), [](const auto& a, const auto& b) {
+            return _stricmp(a.first.c_str(), b.first.c_str()) < 0;
+        });
+        icons.clear();
+        for (const auto& k : byKey) icons.push_back(k.second);
+        WriteLines(listFile, icons);
+
+        std::vector<double> floors, peers, colds, warms, rebuilds;
+        for (int r = 0; r < rounds; ++r) {
+            DWORD icons = 0;
+            floors.push_back(TimeProcess(floorCmd, &icons));
+            if (icons != static_cast<DWORD>(n)) {
+                std::printf("the floor took %lu icons of %d\n", icons, n);
+                ok = false;
+            }
+            peers.push_back(TimeProcess(peerCmd));
+            fx::ClearCache();
+            const ProgramRun cold = TimeSorvanta(n);
+            const ProgramRun warm = TimeSorvanta(n);
+            if (cold.first < 0 || warm.first < 0 || cold.rebuild < 0 || warm.rebuild < 0) ok = false;
+            colds.push_back(cold.first);
+            warms.push_back(warm.first);
+            rebuilds.push_back(cold.rebuild);
+            rebuilds.push_back(warm.rebuild);
+        }
+        const double fl = Median(floors), pe = Median(peers), co = Median(colds),
+                     wa = Median(warms), f5 = Median(rebuilds);
+        std::printf("%6d %8.0f %8.0f %8.0f %8.0f %8.0f %8.2f %8.2f %8.2f %8.2f\n", n, fl * 1e3,
+                    pe * 1e3, co * 1e3, wa * 1e3, f5 * 1e3, co / fl, wa / fl, f5 / fl, pe / fl);
+        std::fflush(stdout);
+
+        // The same entries inside this process; the cache is warm.
+        auto w = std::make_unique<BenchWindow>();
+        w->QuitOnClose = false;
+        if (!w->Create()) {
+            std::printf("the main window could not be created\n");
+            return 1;
+        }
+        const double t = Now();
+        w->Form_Init();
+        const double firstBuild = (Now() - t) / n;
+        const Steps s = TimeSteps(*w, icons);
+        const Interaction ia = TimeInteraction(*w);
+        char line[512];
+        std::snprintf(line, sizeof line,
+                      "%6d %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f | %6.1f %6.1f %6.1f %6.1f",
+                      n, firstBuild * 1e6, s.build * 1e6, s.names * 1e6, s.entry * 1e6,
+                      s.cache * 1e6, s.iconFirst * 1e6, s.iconKept * 1e6, s.copy * 1e6,
+                      s.scan * 1e6, s.size * 1e6,
+                      (s.build - s.names - s.entry - s.cache - s.iconKept - s.copy - s.size) * 1e6,
+                      Median(ia.keys) * 1e3, Max(ia.keys) * 1e3, Median(ia.selections) * 1e3,
+                      Max(ia.selections) * 1e3);
+        breakdown.push_back(line);
+        if (w->sGrid->Rows() != n) ok = false;
+        w.reset();
     }
+    std::printf("\ninside one process, us per entry (warm cache), and interactions, ms:\n");
+    std::printf("%6s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s | %6s %6s %6s %6s\n", "N", "first",
+                "F5", "names", "entry", "cache", "icon1", "iconK", "copy", "scan", "size", "rest",
+                "key md", "key mx", "sel md", "sel mx");
+    for (const std::string& l : breakdown) std::printf("%s\n", l.c_str());
+    std::printf("first: first build of the window; F5: a rebuild; names: the subkey names; entry, "
+                "cache: the values of an entry's key and cache subkey; icon1, iconK: the icon "
+                "found and read first, then kept; copy: into the image list; scan: *.exe in the "
+                "folder (inside icon); size: from the read values; rest: F5 less the steps "
+                "(the list itself, sort, snapshot, selection)\n");
     invfx::Reset();
-    w.reset();
-    std::printf("%s\n", ok ? "every entry listed with its size; no walk in a warm build"
-                           : "FAILED: rows, sizes or warm walks not as expected");
+    DeleteFileA(listFile.c_str());
+    std::printf("%s\n", ok ? "every run filled its list" : "FAILED: a run did not fill its list");
     return ok ? 0 : 1;
 }
