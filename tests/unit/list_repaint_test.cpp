@@ -9,31 +9,14 @@
 #include <vector>
 
 #include "support/appdriver.h"
-#include "support/canvas.h"
 #include "support/fixtures.h"
 
 namespace {
 
 // The list's pixels on the screen.
-std::vector<DWORD> Pixels(HWND list)
+std::vector<COLORREF> Pixels(HWND list)
 {
-    const RECT rc = app::ClientRectOnScreen(list);
-    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
-    fx::Canvas canvas(w, h);
-    HDC screen = GetDC(nullptr);
-    BitBlt(canvas.dc, 0, 0, w, h, screen, rc.left, rc.top, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    std::vector<DWORD> px(static_cast<size_t>(w) * h);
-    SelectObject(canvas.dc, canvas.old);
-    GetDIBits(canvas.dc, canvas.bmp, 0, h, px.data(), &bi, DIB_RGB_COLORS);
-    SelectObject(canvas.dc, canvas.bmp);
-    return px;
+    return app::ScreenPixels(app::ClientRectOnScreen(list)).px;
 }
 
 }  // namespace
@@ -83,7 +66,7 @@ TEST_CASE("after arrow keys and clicks the list shows what a whole repaint shows
         for (int k = 0; k < 100 && app::ListCurSel(list) != row; ++k) app::Pause(20);
         REQUIRE(app::ListCurSel(list) == row);
         app::Pause(300);
-        const std::vector<DWORD> seen = Pixels(list);
+        const std::vector<COLORREF> seen = Pixels(list);
         RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
         app::Pause(300);
         CHECK(Pixels(list) == seen);
