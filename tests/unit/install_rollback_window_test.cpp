@@ -1,3 +1,4 @@
+// ctest-prefixes: nt64
 // Safe installations of real installers (made with makensis) through the
 // real program's wizard, each followed by a restart, the rollback from the
 // top band and another restart: afterwards every file of the Windows folder
@@ -10,12 +11,15 @@
 #include <vector>
 
 #include "install_support.h"
+#include "removal_support.h"
+#include "support/inventory_fixtures.h"
 
 namespace {
 
 const std::string kWin = inst::WinDir();
 const std::string kSys = kWin + "\\system\\";
-const std::string kProgram = "C:\\Program Files\\SorvOldApp\\";
+// The installer writes where the system names Program Files (the 32-bit view on a 64-bit system).
+const std::string kProgram = invfx::ProgramFiles() + "\\SorvOldApp\\";
 const char kEntry[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\SorvantaTestA";
 
 std::string Res(UINT id)
@@ -203,7 +207,7 @@ TEST_CASE("installations through the wizard are rolled back to the Windows folde
     struct Program : app::Running {
         ~Program() { app::Kill(*this); }
     } r;
-    REQUIRE(app::Start(r));
+    REQUIRE(app::Start(r, act::ProgramArgs()));
     REQUIRE(app::WaitListReady(r));
 
     // A program file that cannot be started: its name in the error, no placeholder.
